@@ -1,0 +1,118 @@
+#include "l10n/language_code.h"
+
+#include <array>
+#include <string_view>
+
+namespace orvane {
+namespace {
+
+struct Replacement {
+    std::u16string_view deprecated;
+    std::u16string_view current;
+};
+
+// Deprecated language subtags and their preferred values (IANA language subtag registry).
+constexpr std::array<Replacement, 78> kReplacements { {
+    { u"in", u"id" },
+    { u"iw", u"he" },
+    { u"ji", u"yi" },
+    { u"jw", u"jv" },
+    { u"mo", u"ro" },
+    { u"aam", u"aas" },
+    { u"adp", u"dz" },
+    { u"aue", u"ktz" },
+    { u"ayx", u"nun" },
+    { u"bgm", u"bcg" },
+    { u"bjd", u"drl" },
+    { u"ccq", u"rki" },
+    { u"cjr", u"mom" },
+    { u"cka", u"cmr" },
+    { u"cmk", u"xch" },
+    { u"coy", u"pij" },
+    { u"cqu", u"quh" },
+    { u"drh", u"khk" },
+    { u"drw", u"prs" },
+    { u"gav", u"dev" },
+    { u"gfx", u"vaj" },
+    { u"ggn", u"gvr" },
+    { u"gti", u"nyc" },
+    { u"guv", u"duz" },
+    { u"hrr", u"jal" },
+    { u"ibi", u"opa" },
+    { u"ilw", u"gal" },
+    { u"jeg", u"oyb" },
+    { u"kgc", u"tdf" },
+    { u"kgh", u"kml" },
+    { u"koj", u"kwv" },
+    { u"krm", u"bmf" },
+    { u"ktr", u"dtp" },
+    { u"kvs", u"gdj" },
+    { u"kwq", u"yam" },
+    { u"kxe", u"tvd" },
+    { u"kzj", u"dtp" },
+    { u"kzt", u"dtp" },
+    { u"lii", u"raq" },
+    { u"lmm", u"rmx" },
+    { u"meg", u"cir" },
+    { u"mst", u"mry" },
+    { u"mwj", u"vaj" },
+    { u"myt", u"mry" },
+    { u"nad", u"xny" },
+    { u"ncp", u"kdz" },
+    { u"nnx", u"ngv" },
+    { u"nts", u"pij" },
+    { u"oun", u"vaj" },
+    { u"pcr", u"adx" },
+    { u"pmc", u"huw" },
+    { u"pmu", u"phr" },
+    { u"ppa", u"bfy" },
+    { u"ppr", u"lcq" },
+    { u"pry", u"prt" },
+    { u"puz", u"pub" },
+    { u"sca", u"hle" },
+    { u"skk", u"oyb" },
+    { u"tdu", u"dtp" },
+    { u"thc", u"tpo" },
+    { u"thx", u"oyb" },
+    { u"tie", u"ras" },
+    { u"tkk", u"twm" },
+    { u"tlw", u"weo" },
+    { u"tmp", u"tyj" },
+    { u"tne", u"kak" },
+    { u"tnf", u"prs" },
+    { u"tsf", u"taj" },
+    { u"uok", u"ema" },
+    { u"xba", u"cax" },
+    { u"xia", u"acn" },
+    { u"xkh", u"waw" },
+    { u"xsj", u"suj" },
+    { u"ybd", u"rki" },
+    { u"yma", u"lrr" },
+    { u"ymt", u"mtm" },
+    { u"yos", u"zom" },
+    { u"yuu", u"yug" }
+} };
+
+} // namespace
+
+QString canonicalLanguageCode(const QString& languageCode)
+{
+    const QString code = languageCode.toLower();
+    const std::u16string_view view(reinterpret_cast<const char16_t*>(code.utf16()), code.size());
+    for (const auto& entry : kReplacements) {
+        if (entry.deprecated == view)
+            return QString::fromUtf16(entry.current.data(), qsizetype(entry.current.size()));
+    }
+    return code;
+}
+
+QString canonicalLanguageCode(const QLocale& locale)
+{
+    // QLocale::name() is "ll_CC" (or "C"); the language part is what we canonicalise.
+    const QString name = locale.name();
+    return canonicalLanguageCode(name.section(QLatin1Char('_'), 0, 0));
+}
+
+int deprecatedLanguageCodeCount() { return int(kReplacements.size()); }
+
+} // namespace orvane

@@ -1,0 +1,69 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="en">
+<context>
+    <name>AppLocalizations</name>
+    <message>
+        <source>Reminder fired: %1</source>
+        <translation>提醒已触发：%1</translation>
+    </message>
+    <message>
+        <source>Reminder failed: %1 (%2)</source>
+        <translation>提醒执行失败：%1（%2）</translation>
+    </message>
+    <message>
+        <source>Tool: %1</source>
+        <translation>工具：%1</translation>
+    </message>
+    <message>
+        <source>Error: %1</source>
+        <translation>错误：%1</translation>
+    </message>
+    <message>
+        <source>Permission resolved on another device</source>
+        <translation>权限已在其他设备上解决</translation>
+    </message>
+    <message>
+        <source>Error: connection lost while waiting for a reply.</source>
+        <translation>错误：等待回复时连接断开。</translation>
+    </message>
+    <message>
+        <source>Connection lost mid-response. Try again.</source>
+        <translation>连接中断，请重试。</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>系统</translation>
+    </message>
+</context>
+<context>
+    <name>KernelApi</name>
+    <message>
+        <source>Something went wrong. Please try again.</source>
+        <translation>出现问题，请稍后重试。</translation>
+    </message>
+    <message>
+        <source>Something went wrong on the server. Try again.</source>
+        <translation>服务器出现问题，请稍后重试。</translation>
+    </message>
+    <message>
+        <source>Can&apos;t reach the server. Check your connection.</source>
+        <translation>无法连接服务器，请检查网络连接。</translation>
+    </message>
+</context>
+<context>
+    <name>Auth</name>
+    <message>
+        <source>This email is already registered</source>
+        <translation>该邮箱已注册</translation>
+    </message>
+    <message>
+        <source>Too many attempts. Please try again later.</source>
+        <translation>请稍后再试</translation>
+    </message>
+    <message>
+        <source>No system keychain is available, so you will have to sign in again next time.</source>
+        <translation>系统钥匙串不可用，下次启动时需要重新登录。</translation>
+    </message>
+</context>
+</TS>
