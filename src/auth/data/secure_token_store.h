@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+namespace orvane {
+
+class PreferenceStore;
+class SecureStore;
+
+/// Keeps the refresh token between runs, in the system keychain only. Earlier installations
+/// kept it in the preference store; such a copy is moved into the keychain on first read.
+/// Without a usable keychain the token is kept in memory for this run and not remembered.
+class SecureTokenStore {
+public:
+    static inline const QString key = QStringLiteral("orvane.refresh_token");
+
+    SecureTokenStore(SecureStore& secure, PreferenceStore& preferences);
+
+    QCoro::Task<std::optional<QString>> readRefreshToken();
+    /// Returns whether the token will survive this run (false: no keychain).
+    QCoro::Task<bool> writeRefreshToken(QString token);
+    QCoro::Task<void> clear();
+
+private:
+    SecureStore& m_secure;
+    PreferenceStore& m_preferences;
+    /// The token of this run when the keychain could not take it.
+    std::optional<QString> m_volatileToken;
+};
+
+} // namespace orvane

@@ -1,0 +1,75 @@
+#include "shell/application/locale_controller.h"
+
+#include "l10n/language_code.h"
+#include "platform/preference_store.h"
+
+namespace orvane {
+
+LocaleController::LocaleController(PreferenceStore& preferences, QObject* parent)
+    : QObject(parent)
+    , m_preferences(preferences)
+{
+}
+
+QString LocaleController::storedName(AppLocale value)
+{
+    switch (value) {
+    case AppLocale::English:
+        return QStringLiteral("en");
+    case AppLocale::Chinese:
+        return QStringLiteral("zh");
+    case AppLocale::System:
+        break;
+    }
+    return QStringLiteral("system");
+}
+
+void LocaleController::load()
+{
+    try {
+        const QString stored = m_preferences.value(key).toString();
+        if (stored == u"en")
+            locale.set(AppLocale::English);
+        else if (stored == u"zh")
+            locale.set(AppLocale::Chinese);
+        else
+            locale.set(AppLocale::System);
+    } catch (const std::exception&) {
+        // A preference store that cannot be read leaves the system language in effect.
+    }
+}
+
+void LocaleController::set(AppLocale value)
+{
+    locale.set(value);
+    try {
+        m_preferences.setValue(key, storedName(value));
+    } catch (const std::exception&) {
+        // The choice holds for this run even when it cannot be stored.
+    }
+}
+
+std::optional<QLocale> LocaleController::effectiveLocale() const
+{
+    switch (locale.get()) {
+    case AppLocale::English:
+        return QLocale(QLocale::English);
+    case AppLocale::Chinese:
+        return QLocale(QLocale::Chinese);
+    case AppLocale::System:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> chatLanguageCode(const LocaleController& controller, const QLocale& systemLocale)
+{
+    if (const auto chosen = controller.effectiveLocale())
+        return canonicalLanguageCode(*chosen);
+    const QString code = canonicalLanguageCode(systemLocale);
+    if (code == u"zh" || code == u"en")
+        return code;
+    return QStringLiteral("en");
+}
+
+} // namespace orvane

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/observable/observable.h"
+
+#include <QLocale>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace orvane {
+
+class PreferenceStore;
+
+enum class AppLocale { System, English, Chinese };
+
+/// The interface language: English, Chinese or the system's; stored under "orvane.locale".
+class LocaleController : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString key = QStringLiteral("orvane.locale");
+
+    explicit LocaleController(PreferenceStore& preferences, QObject* parent = nullptr);
+
+    /// Reads the stored choice; a store failure leaves it at `system`.
+    void load();
+    /// Sets the choice at once, then stores it; a store failure is ignored.
+    void set(AppLocale value);
+
+    ObservableValue<AppLocale> locale { AppLocale::System };
+
+    /// The chosen language, or nothing to follow the operating system.
+    [[nodiscard]] std::optional<QLocale> effectiveLocale() const;
+    [[nodiscard]] static QString storedName(AppLocale value);
+
+private:
+    PreferenceStore& m_preferences;
+};
+
+/// The language the chat sends with user input: the chosen one, else the system's when it is
+/// English or Chinese, else "en".
+[[nodiscard]] std::optional<QString> chatLanguageCode(
+    const LocaleController& controller, const QLocale& systemLocale = QLocale::system());
+
+} // namespace orvane
