@@ -70,13 +70,16 @@ QCoro::Task<bool> AuthController::restore()
     try {
         const bool autoLoginOn = m_sessionStore.readAutoLogin();
         autoLogin.set(autoLoginOn);
-        if (!autoLoginOn) {
-            state.set(SignedOut {});
-        } else if (!co_await m_tokenStore.readRefreshToken()) {
-            state.set(SignedOut {});
-        } else if (!co_await refreshFromStorage()) {
-            state.set(SignedOut {});
+        bool restored = false;
+        if (autoLoginOn) {
+            const std::optional<QString> stored = co_await m_tokenStore.readRefreshToken();
+            if (stored) {
+                const std::optional<QString> token = co_await refreshFromStorage();
+                restored = token.has_value();
+            }
         }
+        if (!restored)
+            state.set(SignedOut {});
     } catch (const std::exception& e) {
         // Nobody awaits the start-up restore: a store that fails here leaves the user signed
         // out (with the cause in the log) rather than on the booting screen for ever.
@@ -106,7 +109,8 @@ QCoro::Task<RefreshOutcome> AuthController::refreshAccessToken()
                 m_pendingRefresh = {};
         });
     }
-    co_return co_await pending.wait();
+    const RefreshOutcome outcome = co_await pending.wait();
+    co_return outcome;
 }
 
 QCoro::Task<RefreshOutcome> AuthController::runRefresh()
@@ -204,12 +208,17 @@ QCoro::Task<RefreshOutcome> AuthController::runRefresh()
 
 QCoro::Task<Identity> AuthController::fetchIdentityForBootRefresh(QString accessToken)
 {
+    std::optional<Identity> fetched;
+    bool apiFailed = false;
     try {
-        co_return co_await m_api.fetchMe();
+        fetched = co_await m_api.fetchMe();
     } catch (const KernelApiException&) {
-        if (const auto claims = JwtClaims::tryDecode(accessToken))
-            co_return claims->toTransientIdentity();
+        apiFailed = true;
     }
+    if (!apiFailed)
+        co_return *fetched;
+    if (const auto claims = JwtClaims::tryDecode(accessToken))
+        co_return claims->toTransientIdentity();
     co_await m_tokenStore.clear();
     m_client.setAccessToken(std::nullopt);
     state.set(SignedOut { QStringLiteral("jwt_parse_failed") });

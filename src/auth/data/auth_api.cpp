@@ -49,7 +49,8 @@ QCoro::Task<AuthLoginResponse> AuthApi::login(QString email, QString password, b
     QJsonObject body { { QStringLiteral("email"), email }, { QStringLiteral("password"), password } };
     if (restore)
         body.insert(u"restore", true);
-    co_return parseLogin(co_await m_client.postJson(KernelApiEndpoints::authLogin, body));
+    const QJsonObject answer = co_await m_client.postJson(KernelApiEndpoints::authLogin, body);
+    co_return parseLogin(answer);
 }
 
 QCoro::Task<AuthLoginResponse> AuthApi::signup(
@@ -58,13 +59,15 @@ QCoro::Task<AuthLoginResponse> AuthApi::signup(
     QJsonObject body { { QStringLiteral("email"), email }, { QStringLiteral("password"), password } };
     if (displayName && !displayName->isEmpty())
         body.insert(u"display_name", *displayName);
-    co_return parseLogin(co_await m_client.postJson(KernelApiEndpoints::authSignup, body));
+    const QJsonObject answer = co_await m_client.postJson(KernelApiEndpoints::authSignup, body);
+    co_return parseLogin(answer);
 }
 
 QCoro::Task<AuthRefreshResponse> AuthApi::refresh(QString refreshToken)
 {
     const QJsonObject body { { QStringLiteral("refresh_token"), refreshToken } };
-    co_return parseRefresh(co_await m_client.postJson(KernelApiEndpoints::authRefresh, body));
+    const QJsonObject answer = co_await m_client.postJson(KernelApiEndpoints::authRefresh, body);
+    co_return parseRefresh(answer);
 }
 
 QCoro::Task<void> AuthApi::logout(std::optional<QString> accessToken)
@@ -74,7 +77,8 @@ QCoro::Task<void> AuthApi::logout(std::optional<QString> accessToken)
 
 QCoro::Task<Identity> AuthApi::fetchMe()
 {
-    co_return Identity::fromJson(co_await m_client.getJson(KernelApiEndpoints::authMe));
+    const QJsonObject answer = co_await m_client.getJson(KernelApiEndpoints::authMe);
+    co_return Identity::fromJson(answer);
 }
 
 } // namespace orvane

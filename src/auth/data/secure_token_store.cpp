@@ -16,7 +16,8 @@ QCoro::Task<std::optional<QString>> SecureTokenStore::readRefreshToken()
 {
     bool keychainUsable = true;
     try {
-        if (auto token = co_await m_secure.read(key))
+        const std::optional<QString> token = co_await m_secure.read(key);
+        if (token)
             co_return token;
     } catch (const SecureStoreException& e) {
         keychainUsable = false;

@@ -74,7 +74,9 @@ private:
             co_await qCoro(&state->signal, &CompletionSignal::done);
         if (state->error)
             std::rethrow_exception(state->error);
-        co_return *state->value;
+        // Every waiter gets its own copy: the promise moves from whatever it is handed.
+        T result = *state->value;
+        co_return result;
     }
 
     std::shared_ptr<State> m_state;

@@ -128,13 +128,12 @@ QCoro::Task<bool> KernelApiHttpClient::refresh()
     co_return true;
 }
 
-QCoro::Task<KernelApiHttpClient::Response> KernelApiHttpClient::attempt(
-    QByteArray method, QString path, std::optional<QJsonObject> body, TokenChoice tokenChoice)
+QCoro::Task<KernelApiHttpClient::Response> KernelApiHttpClient::attempt(QByteArray method,
+    QString path, std::optional<QJsonObject> body, bool useGivenToken, std::optional<QString> givenToken)
 {
     QNetworkRequest request { QUrl(m_baseUrl + path) };
-    const std::optional<QString> token = tokenChoice.overridden
-        ? tokenChoice.token
-        : (m_tokenProvider ? m_tokenProvider() : std::nullopt);
+    const std::optional<QString> token
+        = useGivenToken ? givenToken : (m_tokenProvider ? m_tokenProvider() : std::nullopt);
     request.setRawHeader("Accept", "application/json");
     if (body)
         request.setRawHeader("Content-Type", "application/json; charset=utf-8");
@@ -173,14 +172,18 @@ QCoro::Task<KernelApiHttpClient::Response> KernelApiHttpClient::send(
 {
     const auto currentToken = [this] { return m_tokenProvider ? m_tokenProvider() : std::nullopt; };
     const std::optional<QString> tokenUsed = currentToken();
-    Response response = co_await attempt(method, path, body, {});
+    const std::optional<QString> noToken;
+    Response response = co_await attempt(method, path, body, false, noToken);
     if (response.status == 401 && !path.startsWith(KernelApiEndpoints::authPrefix)) {
         // A refresh that finished while this request was out already renewed the token: repeat
         // with it rather than rotating the refresh token once more.
         const std::optional<QString> tokenNow = currentToken();
         const bool renewedMeanwhile = tokenNow && !tokenNow->isEmpty() && tokenNow != tokenUsed;
-        if (renewedMeanwhile || co_await refresh())
-            response = co_await attempt(method, path, body, {});
+        bool repeat = renewedMeanwhile;
+        if (!repeat)
+            repeat = co_await refresh();
+        if (repeat)
+            response = co_await attempt(method, path, body, false, noToken);
     }
     KernelApiResponseCheck::check(response.status, response.body);
     co_return response;
@@ -188,31 +191,39 @@ QCoro::Task<KernelApiHttpClient::Response> KernelApiHttpClient::send(
 
 QCoro::Task<QJsonObject> KernelApiHttpClient::getJson(QString path)
 {
-    const Response response = co_await send("GET", std::move(path), std::nullopt);
+    const QByteArray method("GET");
+    const std::optional<QJsonObject> noBody;
+    const Response response = co_await send(method, path, noBody);
     co_return decodeObject(response.body, response.contentType);
 }
 
 QCoro::Task<QJsonObject> KernelApiHttpClient::postJson(QString path, std::optional<QJsonObject> body)
 {
-    const Response response = co_await send("POST", std::move(path), std::move(body));
+    const QByteArray method("POST");
+    const Response response = co_await send(method, path, body);
     co_return decodeObject(response.body, response.contentType);
 }
 
 QCoro::Task<QJsonObject> KernelApiHttpClient::patchJson(QString path, QJsonObject body)
 {
-    const Response response = co_await send("PATCH", std::move(path), std::move(body));
+    const QByteArray method("PATCH");
+    const std::optional<QJsonObject> payload(body);
+    const Response response = co_await send(method, path, payload);
     co_return decodeObject(response.body, response.contentType);
 }
 
 QCoro::Task<void> KernelApiHttpClient::deletePath(QString path)
 {
-    co_await send("DELETE", std::move(path), std::nullopt);
+    const QByteArray method("DELETE");
+    const std::optional<QJsonObject> noBody;
+    co_await send(method, path, noBody);
 }
 
 QCoro::Task<void> KernelApiHttpClient::postWithToken(QString path, std::optional<QString> token)
 {
-    const Response response
-        = co_await attempt("POST", path, std::nullopt, TokenChoice { true, std::move(token) });
+    const QByteArray method("POST");
+    const std::optional<QJsonObject> noBody;
+    const Response response = co_await attempt(method, path, noBody, true, token);
     KernelApiResponseCheck::check(response.status, response.body);
 }
 

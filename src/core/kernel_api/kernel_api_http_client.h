@@ -52,13 +52,11 @@ private:
         QByteArray body;
         QByteArray contentType;
     };
-    struct TokenChoice {
-        bool overridden = false;
-        std::optional<QString> token;
-    };
-
+    /// One request. With `useGivenToken` the request carries `givenToken` instead of the
+    /// provider's. (Coroutine arguments are always named values: GCC 12 destroys braced
+    /// temporaries handed to a coroutine twice.)
     QCoro::Task<Response> attempt(QByteArray method, QString path, std::optional<QJsonObject> body,
-        TokenChoice tokenChoice);
+        bool useGivenToken, std::optional<QString> givenToken);
     QCoro::Task<Response> send(QByteArray method, QString path, std::optional<QJsonObject> body);
     QCoro::Task<bool> refresh();
 
