@@ -1,0 +1,102 @@
+#include "auth/data/auth_session_store.h"
+#include "auth/data/secure_token_store.h"
+#include "platform/preference_store.h"
+#include "platform/secure_store.h"
+#include "support/await.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orvane;
+using namespace orvane::test;
+using namespace Qt::StringLiterals;
+
+// Runs against the real system keychain: CTest starts the keychain cases inside a private
+// D-Bus session with a throw-away gnome-keyring, and the no-keychain case without any bus.
+class TestTokenStores : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void sessionPreferences()
+    {
+        QTemporaryDir dir;
+        SettingsPreferenceStore preferences(dir.filePath(u"prefs.ini"_s));
+        AuthSessionStore store(preferences);
+        QCOMPARE(store.readAutoLogin(), true); // first run
+        QCOMPARE(store.readRememberedEmail(), std::nullopt);
+        store.writeRememberedEmail(u"ada@example.org"_s);
+        store.writeAutoLogin(false);
+        SettingsPreferenceStore reopened(dir.filePath(u"prefs.ini"_s));
+        AuthSessionStore again(reopened);
+        QCOMPARE(again.readRememberedEmail(), std::optional<QString>(u"ada@example.org"_s));
+        QCOMPARE(again.readAutoLogin(), false);
+        again.writeRememberedEmail(QString());
+        QCOMPARE(again.readRememberedEmail(), std::nullopt);
+        QVERIFY(!reopened.contains(AuthSessionStore::rememberedEmailKey));
+        reopened.setValue(AuthSessionStore::rememberedEmailKey, QString());
+        QCOMPARE(again.readRememberedEmail(), std::nullopt); // an empty stored text reads as nothing
+    }
+
+    void keychainRoundTrip()
+    {
+        KeychainSecureStore keychain(u"OrvaneTest"_s);
+        MemoryPreferenceStore preferences;
+        SecureTokenStore store(keychain, preferences);
+        QCOMPARE(await(store.readRefreshToken()), std::nullopt);
+        QVERIFY(await(store.writeRefreshToken(u"refresh-1"_s))); // remembered
+        QCOMPARE(await(keychain.read(SecureTokenStore::key)), std::optional<QString>(u"refresh-1"_s));
+        // A second store (a later run) finds it in the keychain.
+        SecureTokenStore later(keychain, preferences);
+        QCOMPARE(await(later.readRefreshToken()), std::optional<QString>(u"refresh-1"_s));
+        awaitVoid(later.clear());
+        QCOMPARE(await(later.readRefreshToken()), std::nullopt);
+        QCOMPARE(await(keychain.read(SecureTokenStore::key)), std::nullopt);
+    }
+
+    void legacyTokenMovesIntoKeychain()
+    {
+        KeychainSecureStore keychain(u"OrvaneTest"_s);
+        MemoryPreferenceStore preferences;
+        preferences.setValue(SecureTokenStore::key, u"legacy"_s);
+        SecureTokenStore store(keychain, preferences);
+        QCOMPARE(await(store.readRefreshToken()), std::optional<QString>(u"legacy"_s));
+        QVERIFY(!preferences.contains(SecureTokenStore::key));
+        QCOMPARE(await(keychain.read(SecureTokenStore::key)), std::optional<QString>(u"legacy"_s));
+
+        // A clear removes both copies, even one that reappeared in the preferences.
+        preferences.setValue(SecureTokenStore::key, u"stale"_s);
+        awaitVoid(store.clear());
+        QCOMPARE(await(store.readRefreshToken()), std::nullopt);
+        QVERIFY(!preferences.contains(SecureTokenStore::key));
+    }
+
+    void withoutKeychainNothingIsWrittenInClear()
+    {
+        QTemporaryDir home;
+        KeychainSecureStore keychain(u"OrvaneTest"_s);
+        SettingsPreferenceStore preferences(home.filePath(u"prefs.ini"_s));
+        SecureTokenStore store(keychain, preferences);
+        QVERIFY_THROWS_EXCEPTION(SecureStoreException, await(keychain.read(SecureTokenStore::key)));
+
+        QCOMPARE(await(store.writeRefreshToken(u"secret-refresh"_s)), false); // not remembered
+        QCOMPARE(await(store.readRefreshToken()), std::optional<QString>(u"secret-refresh"_s)); // this run only
+        QVERIFY(!preferences.contains(SecureTokenStore::key));
+
+        // A new run has nothing.
+        SecureTokenStore nextRun(keychain, preferences);
+        QCOMPARE(await(nextRun.readRefreshToken()), std::nullopt);
+
+        // Nothing anywhere under the temporary home holds the token.
+        QFile file(home.filePath(u"prefs.ini"_s));
+        if (file.open(QIODevice::ReadOnly))
+            QVERIFY(!file.readAll().contains("secret-refresh"));
+
+        // A legacy clear-text copy leaves the preference store even when it cannot move.
+        preferences.setValue(SecureTokenStore::key, u"legacy"_s);
+        SecureTokenStore legacyRun(keychain, preferences);
+        QCOMPARE(await(legacyRun.readRefreshToken()), std::optional<QString>(u"legacy"_s));
+        QVERIFY(!preferences.contains(SecureTokenStore::key));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTokenStores)
+#include "tst_token_stores.moc"
