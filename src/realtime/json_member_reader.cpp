@@ -10,8 +10,8 @@ namespace orvane {
 
 bool isJsonInteger(const QJsonValue& value)
 {
-    // The parser keeps numbers written without fraction or exponent as integers and everything
-    // else as doubles, so the variant type tells how the number was written.
+    // The parser stores every number with an integral value as an integer (it also turns "12.0"
+    // and "1e3" into 12 and 1000, so those pass too) and every other number as a double.
     return value.isDouble() && value.toVariant().typeId() == QMetaType::LongLong;
 }
 

@@ -27,7 +27,7 @@ public:
     [[nodiscard]] QString stringOr(QLatin1StringView key, const QString& fallback);
     [[nodiscard]] bool requiredBool(QLatin1StringView key);
     [[nodiscard]] bool boolOr(QLatin1StringView key, bool fallback);
-    /// A JSON number written without fraction or exponent; any other number fails.
+    /// A JSON number with an integral value; a number with a fraction fails.
     [[nodiscard]] std::optional<qint64> optionalInt(QLatin1StringView key);
     /// Any JSON number, truncated toward zero (clamped to the 64-bit range).
     [[nodiscard]] std::optional<qint64> optionalNumber(QLatin1StringView key);
@@ -45,7 +45,7 @@ private:
     bool m_ok = true;
 };
 
-/// True when the value is a JSON number that was written as an integer.
+/// True when the value is a JSON number with an integral value in the 64-bit range.
 [[nodiscard]] bool isJsonInteger(const QJsonValue& value);
 /// A JSON number truncated toward zero and clamped to the 64-bit range.
 [[nodiscard]] qint64 truncatedNumber(double value);
