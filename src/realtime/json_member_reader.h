@@ -27,7 +27,8 @@ public:
     [[nodiscard]] QString stringOr(QLatin1StringView key, const QString& fallback);
     [[nodiscard]] bool requiredBool(QLatin1StringView key);
     [[nodiscard]] bool boolOr(QLatin1StringView key, bool fallback);
-    /// A JSON number with an integral value; a number with a fraction fails.
+    /// A JSON number with an integral value; a number with a fraction fails. (The parsed
+    /// object cannot tell "12.0" from "12"; `decodeServerEvent` checks the text for that.)
     [[nodiscard]] std::optional<qint64> optionalInt(QLatin1StringView key);
     /// Any JSON number, truncated toward zero (clamped to the 64-bit range).
     [[nodiscard]] std::optional<qint64> optionalNumber(QLatin1StringView key);

@@ -5,7 +5,9 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <utility>
 
 namespace orvane {
@@ -260,6 +262,53 @@ namespace {
         EventType { "wechat_config"_L1, &wechatConfig },
     };
 
+    // The JSON parser keeps no trace of how a number was written ("1.0" and "1e3" arrive as
+    // integers), so the int members of an event are checked against the text itself. The text
+    // has already been parsed, so it is well-formed and a shallow scan is enough.
+    bool intMembersWrittenAsIntegers(
+        QByteArrayView json, std::initializer_list<QLatin1StringView> keys)
+    {
+        const qsizetype n = json.size();
+        const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+        const auto skipSpace = [&](qsizetype i) {
+            while (i < n && isSpace(json[i]))
+                ++i;
+            return i;
+        };
+        int depth = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char c = json[i];
+            if (c == '{' || c == '[') {
+                ++depth;
+            } else if (c == '}' || c == ']') {
+                --depth;
+            } else if (c == '"') {
+                const qsizetype start = ++i;
+                while (i < n && json[i] != '"')
+                    i += json[i] == '\\' ? 2 : 1;
+                const QByteArrayView name = json.sliced(start, i - start);
+                qsizetype next = skipSpace(i + 1);
+                if (depth != 1 || next >= n || json[next] != ':')
+                    continue;
+                const bool watched = std::any_of(keys.begin(), keys.end(),
+                    [&](QLatin1StringView key) { return name == QByteArrayView(key); });
+                if (!watched)
+                    continue;
+                next = skipSpace(next + 1);
+                qsizetype end = next;
+                while (end < n && json[end] != ',' && json[end] != '}' && !isSpace(json[end]))
+                    ++end;
+                const QByteArrayView value = json.sliced(next, end - next);
+                const bool isNumber
+                    = !value.isEmpty() && (value[0] == '-' || (value[0] >= '0' && value[0] <= '9'));
+                if (isNumber && (value.contains('.') || value.contains('e') || value.contains('E')))
+                    return false;
+                i = end - 1;
+            }
+        }
+        return true;
+    }
+
     static_assert(std::variant_size_v<ServerEvent> == kEventTypes.size() + 1,
         "every known record has its type, in the order of the variant");
 
@@ -295,7 +344,11 @@ std::optional<ServerEvent> decodeServerEvent(const QByteArray& utf8Text)
     const QJsonDocument document = QJsonDocument::fromJson(utf8Text, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
-    return serverEventFromJson(document.object());
+    std::optional<ServerEvent> event = serverEventFromJson(document.object());
+    if (event && std::holds_alternative<ErrorEvent>(*event)
+        && !intMembersWrittenAsIntegers(utf8Text, { "retryAfterMs"_L1, "used"_L1, "limit"_L1 }))
+        return std::nullopt;
+    return event;
 }
 
 std::optional<ServerEvent> decodeServerEvent(const QString& text)

@@ -49,6 +49,10 @@ void TestServerEvent::decodesOrDrops_data()
     row("message_stop tokens as text", R"({"type":"message_stop","sessionId":"s","promptTokens":"12"})", {});
     row("error bare", R"({"type":"error"})", u"error"_s);
     row("error retryAfterMs fraction", R"({"type":"error","retryAfterMs":1.5})", {});
+    row("error retryAfterMs exponent", R"({"type":"error","retryAfterMs":1e3})", {});
+    row("error used zero fraction", R"({"type":"error","message":"a \"used\": 1","used" : 2.0 })", {});
+    row("error limit negative exponent", R"({"type":"error","limit":-1E2})", {});
+    row("error fraction in other members", R"({"type":"error","message":"used: 1.5","x":{"used":1.5},"limit":-7})", u"error"_s);
     row("error retryAfterMs integer", R"({"type":"error","retryAfterMs":1500,"used":3,"limit":5})", u"error"_s);
     row("error kind wrong type", R"({"type":"error","kind":false})", {});
     row("tool_call", R"({"type":"tool_call","sessionId":"s","toolUseId":"u","toolName":"grep"})", u"tool_call"_s);
