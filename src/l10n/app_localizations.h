@@ -3,11 +3,16 @@
 #include <QLocale>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QTranslator;
 
 namespace orvane {
+
+class AppLocalizations;
+/// The texts of the current language, or null before there is one (callers use English then).
+using LocalizationsProvider = std::function<const AppLocalizations*()>;
 
 /// The text catalogue of one interface language. English is the source language of every
 /// text; the Chinese catalogue is a Qt Linguist translation of it. A text missing from the

@@ -168,3 +168,5 @@ using ServerEvent = std::variant<AuthAck, SessionReady, ContentDelta, ThinkingDe
 [[nodiscard]] QString serverEventType(const ServerEvent& event);
 
 } // namespace orvane
+
+Q_DECLARE_METATYPE(orvane::ServerEvent)

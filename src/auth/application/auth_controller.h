@@ -4,6 +4,7 @@
 #include "core/async/shared_task.h"
 #include "core/kernel_api/kernel_api_config.h"
 #include "core/observable/observable.h"
+#include "l10n/app_localizations.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -20,8 +21,6 @@ class AuthSessionStore;
 class KernelApiHttpClient;
 class SecureTokenStore;
 
-/// The texts of the current language, or null before there is one (English is used then).
-using LocalizationsProvider = std::function<const AppLocalizations*()>;
 
 /// Owns the session: restores it at start, signs in and up, keeps the access token fresh
 /// (one refresh in flight, shared by every caller), and signs out. The access token lives only

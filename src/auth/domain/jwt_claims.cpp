@@ -6,7 +6,7 @@
 
 namespace orvane {
 
-std::optional<JwtClaims> JwtClaims::tryDecode(const QString& token)
+std::optional<QJsonObject> JwtClaims::decodePayload(const QString& token)
 {
     const QStringList parts = token.split(QLatin1Char('.'));
     if (parts.size() != 3)
@@ -26,7 +26,15 @@ std::optional<JwtClaims> JwtClaims::tryDecode(const QString& token)
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
     if (!document.isObject())
         return std::nullopt;
-    const QJsonObject object = document.object();
+    return document.object();
+}
+
+std::optional<JwtClaims> JwtClaims::tryDecode(const QString& token)
+{
+    const std::optional<QJsonObject> payload = decodePayload(token);
+    if (!payload)
+        return std::nullopt;
+    const QJsonObject& object = *payload;
     const QJsonValue sub = object.value(u"sub");
     const QJsonValue tid = object.value(u"tid");
     const QJsonValue role = object.value(u"role");

@@ -2,6 +2,7 @@
 
 #include "auth/domain/identity.h"
 
+#include <QJsonObject>
 #include <QString>
 
 #include <optional>
@@ -19,6 +20,8 @@ struct JwtClaims {
     std::optional<qint64> exp;
 
     [[nodiscard]] static std::optional<JwtClaims> tryDecode(const QString& token);
+    /// The payload object of a three-part token (base64url, padded as needed), or nothing.
+    [[nodiscard]] static std::optional<QJsonObject> decodePayload(const QString& token);
     [[nodiscard]] Identity toTransientIdentity() const;
 };
 

@@ -11,8 +11,6 @@ namespace orvane {
 
 /// Makes the ids of new messages; random version-4 UUIDs in the app, predictable in tests.
 using UuidSource = std::function<QString()>;
-/// The texts of the current language, or null when no screen is mounted (English is used then).
-using LocalizationsProvider = std::function<const AppLocalizations*()>;
 
 /// A new random version-4 UUID without braces.
 [[nodiscard]] inline QString randomUuid()
