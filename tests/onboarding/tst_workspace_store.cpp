@@ -222,6 +222,14 @@ private Q_SLOTS:
         const WorkspaceStartup again = OnboardingBindings::prepare(*preferences);
         QCOMPARE(idsOf(again.store->list()), QStringList({ firstId }));
         QCOMPARE(again.store->getActiveId(), std::optional<QString>(firstId));
+
+        // An earlier run that made another server active does not move the locked server.
+        again.store->add(workspace(u"elsewhere"_s, u"https://acme.example.org:7443"_s));
+        again.store->setActive(u"elsewhere"_s);
+        const WorkspaceStartup third = OnboardingBindings::prepare(*preferences);
+        QCOMPARE(third.lockedServerUrl, ServerCatalog::builtIn().lockedServerUrl());
+        QCOMPARE(third.store->list().size(), 2);
+        QCOMPARE(third.store->getActiveId(), std::optional<QString>(u"elsewhere"_s));
     }
 };
 
