@@ -66,4 +66,15 @@
         <translation>系统钥匙串不可用，下次启动时需要重新登录。</translation>
     </message>
 </context>
+<context>
+    <name>Sessions</name>
+    <message>
+        <source>Couldn&apos;t rename the conversation. Please try again.</source>
+        <translation>无法重命名会话，请稍后重试。</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t delete the conversation. Please try again.</source>
+        <translation>无法删除会话，请稍后重试。</translation>
+    </message>
+</context>
 </TS>
