@@ -77,4 +77,49 @@
         <translation>无法删除会话，请稍后重试。</translation>
     </message>
 </context>
+<context>
+    <name>Cli</name>
+    <message>
+        <source>Password: </source>
+        <translation>密码：</translation>
+    </message>
+    <message>
+        <source>Email: </source>
+        <translation>邮箱：</translation>
+    </message>
+    <message>
+        <source>No password given.</source>
+        <translation>未提供密码。</translation>
+    </message>
+    <message>
+        <source>This account is scheduled for deletion; sign in to the app to restore it.</source>
+        <translation>该账号已计划删除；请在应用中登录以恢复。</translation>
+    </message>
+    <message>
+        <source>Not signed in. Run: orvane login</source>
+        <translation>尚未登录。请运行：orvane login</translation>
+    </message>
+    <message>
+        <source>The session was rejected. Run: orvane login</source>
+        <translation>会话已失效。请运行：orvane login</translation>
+    </message>
+    <message>
+        <source>Signed in as %1.</source>
+        <translation>已登录为 %1。</translation>
+    </message>
+    <message>
+        <source>No conversation with the id %1.</source>
+        <translation>没有 ID 为 %1 的会话。</translation>
+    </message>
+    <message>
+        <source>
+Allow %1 %2? [y]es once, [s]ession, [a]lways, [n]o: </source>
+        <translation>
+允许 %1 %2？[y] 仅此一次，[s] 本会话，[a] 始终，[n] 拒绝：</translation>
+    </message>
+    <message>
+        <source>Conversation: %1</source>
+        <translation>会话：%1</translation>
+    </message>
+</context>
 </TS>
