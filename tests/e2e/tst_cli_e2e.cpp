@@ -1,0 +1,177 @@
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kPassword = u"e2e-demo-password"_s;
+const QString kMember = u"member@demo.orvane.test"_s;
+
+struct Result {
+    int status = -1;
+    QString out;
+    QString err;
+    QList<QJsonObject> lines() const
+    {
+        QList<QJsonObject> list;
+        for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts))
+            list.append(QJsonDocument::fromJson(line.toUtf8()).object());
+        return list;
+    }
+};
+} // namespace
+
+class TestCliEndToEnd : public QObject {
+    Q_OBJECT
+    QProcess m_kernel;
+    QString m_server;
+    QTemporaryDir m_home;
+
+    Result cli(const QStringList& args, const QString& input = {}, const QString& server = {})
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"ORVANE_SERVER"_s, server.isEmpty() ? m_server : server);
+        env.insert(u"HOME"_s, m_home.path());
+        env.insert(u"XDG_CONFIG_HOME"_s, m_home.filePath(u"config"_s));
+        env.insert(u"XDG_DATA_HOME"_s, m_home.filePath(u"data"_s));
+        env.insert(u"LANG"_s, u"C.UTF-8"_s);
+        env.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+        env.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(ORVANE_CLI_BINARY), args);
+        process.write(input.toUtf8());
+        process.closeWriteChannel();
+        if (!process.waitForFinished(60000))
+            process.kill();
+        return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError()) };
+    }
+
+    Result asMember(QStringList args)
+    {
+        return cli(QStringList { u"--email"_s, kMember, u"--password-stdin"_s } + args, kPassword + u"\n"_s);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_kernel.start(QStringLiteral(ORVANE_KERNEL_BINARY),
+            { u"--listen"_s, u"127.0.0.1:0"_s, u"--seed-demo"_s, u"--demo-password"_s, kPassword, u"--stream-rate"_s, u"0"_s });
+        QVERIFY(m_kernel.waitForStarted());
+        const QRegularExpression listening(uR"(listening on (http://\S+))"_s);
+        QString output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += QString::fromUtf8(m_kernel.readAllStandardOutput()), listening.match(output).hasMatch()), 10000);
+        m_server = listening.match(output).captured(1);
+    }
+
+    void cleanupTestCase()
+    {
+        m_kernel.terminate();
+        if (!m_kernel.waitForFinished(5000))
+            m_kernel.kill();
+    }
+
+    void whoami()
+    {
+        const Result r = asMember({ u"whoami"_s });
+        QCOMPARE(r.status, 0);
+        const QJsonObject identity = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        QCOMPARE(identity.value(u"email").toString(), kMember);
+        QVERIFY(!r.out.contains(kPassword) && !r.err.contains(kPassword));
+    }
+
+    void demoTurnWithApprovalAndQuestion()
+    {
+        const Result r = asMember({ u"chat"_s, u"--permission"_s, u"allow"_s, u"--answer"_s, u"Line"_s, u"--json"_s,
+            u"/permission /question show me"_s });
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        const QList<QJsonObject> messages = r.lines();
+        QStringList roles;
+        for (const QJsonObject& m : messages) {
+            roles << m.value(u"role").toString();
+            QCOMPARE(m.keys().size(), 13);
+            QCOMPARE(m.value(u"streaming").toBool(), false);
+        }
+        QCOMPARE(roles.first(), u"user"_s);
+        QVERIFY(roles.contains(u"thinking"_s));
+        QVERIFY(roles.contains(u"assistant"_s));
+        QVERIFY(roles.contains(u"verify"_s));
+        // The approved tool ran and completed.
+        bool toolCompleted = false;
+        for (const QJsonObject& m : messages) {
+            if (m.value(u"role").toString() == u"tool")
+                toolCompleted = toolCompleted || (m.value(u"toolCompleted").toBool() && !m.value(u"toolErrored").toBool());
+        }
+        QVERIFY(toolCompleted);
+        // The question's answer came back in the agent's reply.
+        bool answered = false;
+        for (const QJsonObject& m : messages)
+            answered = answered || (m.value(u"role").toString() == u"assistant" && m.value(u"text").toString().contains(u"Line"_s));
+        QVERIFY(answered);
+
+        // The conversation is listed and its history holds the same turn.
+        const QString id = QRegularExpression(u"Conversation: (\\S+)"_s).match(r.err).captured(1);
+        QVERIFY(!id.isEmpty());
+        const Result list = asMember({ u"sessions"_s, u"--json"_s });
+        QCOMPARE(list.status, 0);
+        QVERIFY(list.out.contains(id));
+        const Result history = asMember({ u"history"_s, id, u"--json"_s });
+        QCOMPARE(history.status, 0);
+        QVERIFY(history.lines().size() >= 3);
+        QCOMPARE(history.lines().first().value(u"text").toString(), u"/permission /question show me"_s);
+
+        QCOMPARE(asMember({ u"pin"_s, id }).status, 0);
+        QVERIFY(asMember({ u"sessions"_s, u"--json"_s }).lines().first().value(u"pinned").toBool());
+        QCOMPARE(asMember({ u"rename"_s, id, u"Pinned one"_s }).status, 0);
+        QCOMPARE(asMember({ u"sessions"_s, u"--json"_s }).lines().first().value(u"title").toString(), u"Pinned one"_s);
+        QCOMPARE(asMember({ u"delete"_s, id }).status, 0);
+        QVERIFY(!asMember({ u"sessions"_s, u"--json"_s }).out.contains(id));
+    }
+
+    void deniedToolAndErrorTurn()
+    {
+        const Result denied = asMember({ u"chat"_s, u"--permission"_s, u"deny"_s, u"--json"_s, u"/permission"_s });
+        QCOMPARE(denied.status, 0);
+        bool errored = false;
+        for (const QJsonObject& m : denied.lines())
+            errored = errored || (m.value(u"role").toString() == u"tool" && m.value(u"toolErrored").toBool());
+        QVERIFY(errored);
+
+        const Result failing = asMember({ u"chat"_s, u"/error"_s });
+        QCOMPARE(failing.status, 1); // the turn ended with an error event
+    }
+
+    void exitStatuses_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<int>("status");
+        QTest::newRow("usage") << QStringList { u"frobnicate"_s } << QString() << QString() << 2;
+        QTest::newRow("chat without message") << QStringList { u"chat"_s } << QString() << QString() << 2;
+        QTest::newRow("wrong password") << QStringList { u"--email"_s, kMember, u"--password-stdin"_s, u"whoami"_s }
+                                        << u"nope\n"_s << QString() << 3;
+        QTest::newRow("not signed in") << QStringList { u"sessions"_s } << QString() << QString() << 3;
+        QTest::newRow("unreachable") << QStringList { u"--email"_s, kMember, u"--password-stdin"_s, u"whoami"_s }
+                                     << u"x\n"_s << u"http://127.0.0.1:1"_s << 4;
+        QTest::newRow("unknown conversation") << QStringList { u"--email"_s, kMember, u"--password-stdin"_s, u"pin"_s, u"nope"_s }
+                                              << kPassword + u"\n"_s << QString() << 5;
+    }
+    void exitStatuses()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, input);
+        QFETCH(QString, server);
+        QFETCH(int, status);
+        const Result r = cli(args, input, server);
+        QVERIFY2(r.status == status, qPrintable(r.err));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliEndToEnd)
+#include "tst_cli_e2e.moc"
