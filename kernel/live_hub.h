@@ -1,0 +1,75 @@
+#pragma once
+
+#include "demo_agent.h"
+#include "live_connection.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+
+namespace kernel {
+
+class KernelStore;
+class Scenario;
+class Turn;
+class WechatSimulator;
+struct KernelOptions;
+
+// The realtime side of the kernel: authenticates WebSocket clients, starts and steers turns,
+// replays missed events on resume, and pushes changes to the owner's other connections.
+class LiveHub : public QObject
+{
+    Q_OBJECT
+
+public:
+    LiveHub(KernelStore &store, AuthService &auth, const KernelOptions &options,
+            Scenario *scenario, QObject *parent = nullptr);
+    ~LiveHub() override;
+
+    void adopt(std::unique_ptr<QWebSocket> socket);
+
+    // Called by the REST side after it changed a conversation.
+    void conversationChanged(const QString &identityId, const QString &tenantId,
+                             const QString &conversationId, const QString &op);
+    void conversationDeleted(const QString &conversationId);
+
+    [[nodiscard]] int connectionCount() const { return static_cast<int>(m_connections.size()); }
+
+private:
+    void onText(LiveConnection *connection, const QString &text);
+    void onClosed(LiveConnection *connection);
+    void onRevoked(const QString &identityId, const QString &authSessionId);
+
+    void handleAuth(LiveConnection *connection, const QJsonObject &event);
+    void handleStart(LiveConnection *connection, const QJsonObject &event);
+    void handleInput(LiveConnection *connection, const QJsonObject &event, bool edit);
+    void handleCancel(LiveConnection *connection, const QJsonObject &event);
+    void handleAnswer(LiveConnection *connection, const QJsonObject &event);
+    void handleResume(LiveConnection *connection, const QJsonObject &event);
+
+    // The caller's own conversation, or nothing (after answering "session_not_found").
+    std::optional<QString> ownedConversation(LiveConnection *connection, const QJsonObject &event);
+    void follow(LiveConnection *connection, const QString &conversationId);
+    void startTurn(LiveConnection *connection, const QString &conversationId,
+                   const QString &userEntryUuid, const DemoRequest &request);
+    void deliver(const QString &conversationId, const QJsonObject &event);
+    // Sends an event to the identity's connections except those in `skip`.
+    void notifyIdentity(const QString &identityId, const QJsonObject &event,
+                        const std::function<bool(LiveConnection *)> &skip);
+    void notifyTranscript(const QString &identityId, const QString &tenantId,
+                          const QString &conversationId, LiveConnection *origin);
+    [[nodiscard]] bool quotaExceeded(LiveConnection *connection, const QString &sessionId);
+
+    KernelStore &m_store;
+    AuthService &m_auth;
+    const KernelOptions &m_options;
+    Scenario *m_scenario;
+    DemoAgent m_agent;
+    WechatSimulator *m_wechat;
+    QList<LiveConnection *> m_connections;
+    QHash<QString, QList<LiveConnection *>> m_followers; // conversation id → connections
+    QHash<QString, QPointer<Turn>> m_turns;              // conversation id → running turn
+};
+
+} // namespace kernel

@@ -1,0 +1,73 @@
+// orvane-kernel: the local reference kernel. REST and the WebSocket on one port, SQLite storage,
+// HS256 access tokens and a deterministic demo agent.
+
+#include "auth_service.h"
+#include "http_server.h"
+#include "kernel_context.h"
+#include "kernel_options.h"
+#include "live_hub.h"
+#include "scenario.h"
+#include "store.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"orvane-kernel"_s);
+
+    kernel::KernelOptions options;
+    QString error;
+    if (!kernel::parseKernelOptions(QCoreApplication::arguments(), options, error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return error.startsWith(u"Usage:"_s) ? 0 : 2;
+    }
+
+    kernel::KernelStore store;
+    if (!store.open(options.dataFile, error)) {
+        std::fprintf(stderr, "[ERROR] kernel.store_open_failed %s\n", qPrintable(error));
+        return 1;
+    }
+
+    kernel::AuthService auth(store, options);
+    if (options.seedDemo && !auth.seedDemo(options.demoPassword, error)) {
+        std::fprintf(stderr, "[ERROR] kernel.seed_failed %s\n", qPrintable(error));
+        return 1;
+    }
+
+    std::unique_ptr<kernel::Scenario> scenario;
+    if (!options.scriptFile.isEmpty()) {
+        scenario = std::make_unique<kernel::Scenario>();
+        if (!scenario->load(options.scriptFile, error)) {
+            std::fprintf(stderr, "[ERROR] kernel.script_invalid %s\n", qPrintable(error));
+            return 2;
+        }
+    }
+
+    kernel::LiveHub hub(store, auth, options, scenario.get());
+    kernel::KernelHttpServer server(hub, scenario.get());
+    kernel::KernelContext context{store, auth, hub, options};
+    kernel::registerAuthRoutes(server, context);
+    kernel::registerAccountRoutes(server, context);
+    kernel::registerSessionRoutes(server, context);
+    kernel::registerAdminRoutes(server, context);
+
+    const quint16 port = server.listen(options.listenAddress, options.listenPort);
+    if (port == 0) {
+        std::fprintf(stderr, "[ERROR] kernel.listen_failed %s:%u\n",
+                     qPrintable(options.listenAddress.toString()), options.listenPort);
+        return 1;
+    }
+    const QString host = options.listenAddress.protocol() == QAbstractSocket::IPv6Protocol
+                             ? u"[%1]"_s.arg(options.listenAddress.toString())
+                             : options.listenAddress.toString();
+    // Tests and scripts read the bound port from this line.
+    std::printf("orvane-kernel listening on http://%s:%u\n", qPrintable(host), port);
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
