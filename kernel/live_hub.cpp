@@ -207,7 +207,7 @@ void LiveHub::handleStart(LiveConnection *connection, const QJsonObject &event)
             return;
         }
         conversationChanged(principal.identity.id, principal.identity.tenantId, *sessionId,
-                            u"INSERT"_s);
+                            u"INSERT"_s, connection);
     }
     follow(connection, *sessionId);
     connection->send(QJsonObject{{u"type"_s, u"session_ready"_s}, {u"sessionId"_s, *sessionId}});
@@ -314,12 +314,13 @@ void LiveHub::notifyIdentity(const QString &identityId, const QJsonObject &event
 }
 
 void LiveHub::conversationChanged(const QString &identityId, const QString &tenantId,
-                                  const QString &conversationId, const QString &op)
+                                  const QString &conversationId, const QString &op,
+                                  LiveConnection *origin)
 {
     const QJsonObject event{{u"type"_s, u"tenant_event"_s}, {u"kind"_s, u"session_changed"_s},
                             {u"tenantId"_s, tenantId},      {u"rowId"_s, conversationId},
                             {u"sessionId"_s, conversationId}, {u"op"_s, op}};
-    notifyIdentity(identityId, event, [](LiveConnection *) { return false; });
+    notifyIdentity(identityId, event, [origin](LiveConnection *other) { return other == origin; });
 }
 
 void LiveHub::notifyTranscript(const QString &identityId, const QString &tenantId,
@@ -332,10 +333,15 @@ void LiveHub::notifyTranscript(const QString &identityId, const QString &tenantI
                             {u"sessionId"_s, conversationId},
                             {u"op"_s, u"INSERT"_s}};
     // Followers of the conversation already have it from the live stream.
-    notifyIdentity(identityId, event, [&](LiveConnection *other) {
+    const auto skip = [&](LiveConnection *other) {
         return other == origin || other->followed().contains(conversationId);
-    });
-    conversationChanged(identityId, tenantId, conversationId, u"UPDATE"_s);
+    };
+    notifyIdentity(identityId, event, skip);
+    notifyIdentity(identityId,
+                   QJsonObject{{u"type"_s, u"tenant_event"_s}, {u"kind"_s, u"session_changed"_s},
+                               {u"tenantId"_s, tenantId}, {u"rowId"_s, conversationId},
+                               {u"sessionId"_s, conversationId}, {u"op"_s, u"UPDATE"_s}},
+                   skip);
 }
 
 void LiveHub::conversationDeleted(const QString &conversationId)

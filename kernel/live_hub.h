@@ -29,9 +29,12 @@ public:
 
     void adopt(std::unique_ptr<QWebSocket> socket);
 
-    // Called by the REST side after it changed a conversation.
+    // Tells the owner's connections that a conversation row changed. Changes made over REST go to
+    // every connection; `origin`, when given, is the connection that made the change and already
+    // knows, as do the conversation's followers for transcript changes.
     void conversationChanged(const QString &identityId, const QString &tenantId,
-                             const QString &conversationId, const QString &op);
+                             const QString &conversationId, const QString &op,
+                             LiveConnection *origin = nullptr);
     void conversationDeleted(const QString &conversationId);
 
     [[nodiscard]] int connectionCount() const { return static_cast<int>(m_connections.size()); }

@@ -141,7 +141,7 @@ void LiveHub::handleInput(LiveConnection *connection, const QJsonObject &event, 
             return;
         }
         conversationChanged(principal.identity.id, principal.identity.tenantId, *sessionId,
-                            u"INSERT"_s);
+                            u"INSERT"_s, connection);
     } else if (!ownedConversation(connection, event)) {
         return;
     }
