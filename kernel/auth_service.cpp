@@ -31,7 +31,6 @@ AuthService::AuthService(KernelStore &store, const KernelOptions &options, QObje
     : QObject(parent)
     , m_store(store)
     , m_options(options)
-    , m_dummyHash(crypto::hashPassword(crypto::randomToken(), options.pbkdf2Iterations))
 {
 }
 
@@ -90,6 +89,8 @@ HttpReply AuthService::login(const HttpRequestData &request)
         return body->error();
 
     const auto identity = m_store.identityByEmail(email->trimmed());
+    if (!identity && m_dummyHash.isEmpty())
+        m_dummyHash = hashPassword(crypto::randomToken());
     const bool passwordOk =
         crypto::verifyPassword(*password, identity ? identity->passwordHash : m_dummyHash);
     if (!identity || !passwordOk)

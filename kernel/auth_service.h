@@ -60,7 +60,9 @@ private:
 
     KernelStore &m_store;
     const KernelOptions &m_options;
-    QString m_dummyHash; // verified against for unknown e-mails, so both cases take as long
+    // Verified against for unknown e-mails, so that both cases take as long; made on first use to
+    // keep start-up fast.
+    QString m_dummyHash;
 };
 
 } // namespace kernel

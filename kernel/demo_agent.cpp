@@ -41,7 +41,9 @@ public:
     {
         if (!object.contains(u"sessionId"_s))
             object.insert(u"sessionId"_s, m_sid);
-        m_steps.append(TurnStep::sending(std::move(object), delayMs < 0 ? m_delay : delayMs));
+        // Explicit pauses (a tool "working") scale away with an unthrottled stream.
+        const int delay = delayMs < 0 || m_delay == 0 ? m_delay : delayMs;
+        m_steps.append(TurnStep::sending(std::move(object), delay));
     }
     void stream(const QString &type, const QString &text)
     {

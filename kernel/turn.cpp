@@ -9,6 +9,11 @@
 using namespace Qt::StringLiterals;
 
 namespace kernel {
+namespace {
+
+constexpr int kMaxBatch = 64;
+
+} // namespace
 
 Turn::Turn(KernelStore &store, QString conversationId, QString identityId, QString userEntryUuid,
            QList<TurnStep> steps, QObject *parent)
@@ -53,8 +58,22 @@ void Turn::scheduleNext()
 
 void Turn::runStep()
 {
-    if (m_steps.isEmpty() || m_finished)
-        return;
+    // Unpaced steps (--stream-rate 0, scripted bursts) go out in batches: one timer round trip
+    // per event would cost more than the event itself.
+    for (int batch = 0; batch < kMaxBatch; ++batch) {
+        if (m_steps.isEmpty() || m_finished)
+            break;
+        runOneStep();
+        if (m_finished || m_steps.isEmpty() || m_steps.first().delayMs > 0
+            || m_steps.first().kind == TurnStep::Kind::WaitPermission
+            || m_steps.first().kind == TurnStep::Kind::WaitQuestion)
+            break;
+    }
+    scheduleNext();
+}
+
+void Turn::runOneStep()
+{
     const TurnStep step = m_steps.takeFirst();
     switch (step.kind) {
     case TurnStep::Kind::Emit:
@@ -73,7 +92,6 @@ void Turn::runStep()
     case TurnStep::Kind::WaitQuestion:
         break; // handled in scheduleNext
     }
-    scheduleNext();
 }
 
 bool Turn::answer(const QString &type, const QString &requestId, const QJsonObject &event)

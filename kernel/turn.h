@@ -45,6 +45,7 @@ Q_SIGNALS:
 private:
     void scheduleNext();
     void runStep();
+    void runOneStep();
     void send(const QJsonObject &event);
     void record(const QJsonObject &event);
     void flushThinking();
