@@ -178,9 +178,9 @@ private Q_SLOTS:
     {
         QString token = m_rest->token(kMemberEmail);
         QCOMPARE(m_rest->get(u"/v1/auth/me"_s, token).status, 200);
-        // Flip one character of the signature.
-        const QChar last = token.back();
-        token.back() = last == u'A' ? u'B' : u'A';
+        // Change one character inside the signature (the last one may only carry padding bits).
+        const qsizetype at = token.size() - 10;
+        token[at] = token[at] == u'A' ? u'B' : u'A';
         QCOMPARE(m_rest->get(u"/v1/auth/me"_s, token).status, 401);
     }
 
