@@ -61,7 +61,8 @@ QJsonObject AuthService::identityJson(const IdentityRecord &identity)
 QJsonObject AuthService::issueTokens(const IdentityRecord &identity, const QString &authSessionId)
 {
     const qint64 now = nowMs();
-    const qint64 exp = now / 1000 + m_options.accessTtlSecs;
+    // Rounded up: a token never lives shorter than the stated lifetime ("exp" is in seconds).
+    const qint64 exp = (now + qint64(m_options.accessTtlSecs) * 1000 + 999) / 1000;
     const QJsonObject claims{{u"sub"_s, identity.id},   {u"tid"_s, identity.tenantId},
                              {u"role"_s, identity.role}, {u"sid"_s, authSessionId},
                              {u"iat"_s, now / 1000},     {u"exp"_s, exp}};

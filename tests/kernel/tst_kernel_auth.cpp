@@ -321,13 +321,13 @@ private Q_SLOTS:
     void shortAccessTokensExpire()
     {
         KernelProcess shortLived;
-        QVERIFY(shortLived.start({u"--access-ttl"_s, u"1"_s}));
+        QVERIFY(shortLived.start({u"--access-ttl"_s, u"2"_s}));
         Rest rest(shortLived.baseUrl());
         const Reply login = rest.login(kMemberEmail, kDemoPassword);
-        QCOMPARE(login.json.value(u"expires_in"_s).toInt(), 1);
+        QCOMPARE(login.json.value(u"expires_in"_s).toInt(), 2);
         const QString access = login.json.value(u"access_token"_s).toString();
         QCOMPARE(rest.get(u"/v1/auth/me"_s, access).status, 200);
-        QTest::qWait(2100);
+        QTest::qWait(3200);
         const Reply expired = rest.get(u"/v1/auth/me"_s, access);
         QCOMPARE(expired.status, 401);
         QCOMPARE(expired.errorCode(), u"invalid_token"_s);
