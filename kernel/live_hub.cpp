@@ -70,7 +70,9 @@ void LiveHub::onClosed(LiveConnection *connection)
 
 void LiveHub::onRevoked(const QString &identityId, const QString &authSessionId)
 {
-    for (LiveConnection *connection : std::as_const(m_connections)) {
+    // A copy: closing a connection may remove it from the list.
+    const QList<LiveConnection *> connections = m_connections;
+    for (LiveConnection *connection : connections) {
         const auto &principal = connection->principal();
         if (!principal)
             continue;

@@ -224,8 +224,11 @@ void LiveHub::startTurn(LiveConnection *connection, const QString &conversationI
             [this, turn, principal, conversationId](int promptTokens, int completionTokens) {
                 const QDateTime now = QDateTime::currentDateTimeUtc();
                 const qint64 tokens = promptTokens + completionTokens;
-                m_store.addUsage(principal.identity.id, usage::dayPeriod(now), tokens);
-                m_store.addUsage(principal.identity.id, usage::monthPeriod(now), tokens);
+                // The identity may have been deleted while its turn ran.
+                if (m_store.identityById(principal.identity.id)) {
+                    m_store.addUsage(principal.identity.id, usage::dayPeriod(now), tokens);
+                    m_store.addUsage(principal.identity.id, usage::monthPeriod(now), tokens);
+                }
                 if (m_turns.value(conversationId) == turn)
                     m_turns.remove(conversationId);
                 if (m_store.conversation(conversationId))
