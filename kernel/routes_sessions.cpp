@@ -180,7 +180,11 @@ void registerSessionRoutes(KernelHttpServer &server, KernelContext &context)
     server.route(u"GET"_s, u"/v1/sessions/{}"_s,
                  authed(context, [&store](const HttpRequestData &request, const Principal &who) {
                      const auto conversation = owned(store, request.args[0], who);
-                     return conversation ? HttpReply::json(sessionJson(*conversation)) : notFound();
+                     if (!conversation)
+                         return notFound();
+                     QJsonObject detail = sessionJson(*conversation);
+                     detail.insert(u"model"_s, u"orvane-demo-agent"_s);
+                     return HttpReply::json(detail);
                  }));
     server.route(u"PATCH"_s, u"/v1/sessions/{}"_s,
                  authed(context, [&context](const HttpRequestData &request, const Principal &who) {
@@ -191,9 +195,9 @@ void registerSessionRoutes(KernelHttpServer &server, KernelContext &context)
                      const auto conversation = owned(context.store, request.args[0], who);
                      if (!conversation)
                          return notFound();
-                     context.hub.conversationDeleted(conversation->id);
                      context.store.softDeleteConversation(conversation->id,
                                                           QDateTime::currentMSecsSinceEpoch());
+                     context.hub.conversationDeleted(conversation->id);
                      context.hub.conversationChanged(who.identity.id, who.identity.tenantId,
                                                      conversation->id, u"DELETE"_s);
                      return HttpReply::noContent();

@@ -132,6 +132,8 @@ private Q_SLOTS:
                                        << 404 << u"not_found"_s;
         QTest::newRow("wrong method") << QByteArray("PUT") << u"/v1/auth/signup"_s << QByteArray()
                                       << 405 << u"method_not_allowed"_s;
+        QTest::newRow("plain GET of the socket path") << QByteArray("GET") << u"/ws"_s << QByteArray()
+                                                      << 400 << u"websocket_required"_s;
         QTest::newRow("restore of wrong type")
             << QByteArray("POST") << u"/v1/auth/login"_s
             << QByteArray(R"({"email": "a@b.test", "password": "x", "restore": "yes"})") << 400

@@ -83,6 +83,15 @@ private Q_SLOTS:
         QCOMPARE(ack->value(u"principal"_s).toString(), me.value(u"id"_s).toString());
     }
 
+    void upgradesOnlyOnTheSocketPath()
+    {
+        Live elsewhere;
+        QUrl url = m_kernel.wsUrl();
+        url.setPath(u"/v1/sessions"_s);
+        QVERIFY(!elsewhere.open(url) || elsewhere.waitDisconnected());
+        QVERIFY(!elsewhere.isConnected());
+    }
+
     void badTokenIsRefusedAndClosed_data()
     {
         QTest::addColumn<QJsonValue>("token");
@@ -351,6 +360,35 @@ private Q_SLOTS:
         QCOMPARE(entries.last().value(u"type"_s).toString(), u"assistant"_s);
         QCOMPARE(entryText(entries.last()), full);
         QVERIFY(full.contains(u"sentence number 30"_s));
+    }
+
+    void resumeAfterAStoredPartOfTheTurnReplaysOnlyTheRest()
+    {
+        const QString token = m_pacedRest->token(kMemberEmail);
+        const QString id = newUuid();
+        Live first;
+        QVERIFY(first.openAuthed(m_paced.wsUrl(), token));
+        first.send(input(id, u"/slow"_s));
+        QList<QJsonObject> seen;
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(first.waitFor(u"content_delta"_s, 5000, &seen));
+        first.close();
+
+        // The reasoning was stored when the answer began; a client holding it needs only the answer.
+        const QList<QJsonObject> stored = transcript(*m_pacedRest, token, id);
+        QCOMPARE(stored.last().value(u"type"_s).toString(), u"thinking"_s);
+        Live second;
+        QVERIFY(second.openAuthed(m_paced.wsUrl(), token));
+        second.send({{u"type"_s, u"resume_session"_s}, {u"sessionId"_s, id},
+                     {u"afterUuid"_s, stored.last().value(u"uuid"_s)}});
+        QList<QJsonObject> replay;
+        QVERIFY(second.waitFor(u"session_resumed"_s, 5000, &replay));
+        QVERIFY(!replay.isEmpty());
+        QVERIFY(!types(replay).contains(u"thinking_delta"_s));
+        QCOMPARE(replay.first().value(u"type"_s).toString(), u"content_delta"_s);
+        QVERIFY(joinDeltas(replay, u"content_delta"_s).startsWith(u"Here is a long answer"_s));
+        second.send({{u"type"_s, u"cancel"_s}, {u"sessionId"_s, id}});
+        QVERIFY(second.waitFor(u"message_stop"_s));
     }
 
     void turnFinishesWithNobodyConnected()
