@@ -37,6 +37,34 @@ LiveHub::LiveHub(KernelStore &store, AuthService &auth, const KernelOptions &opt
     , m_wechat(new WechatSimulator(options, this))
 {
     connect(&m_auth, &AuthService::sessionsRevoked, this, &LiveHub::onRevoked);
+    m_wechat->onLinked = [this](LiveConnection *connection) { openWechatConversation(connection); };
+}
+
+void LiveHub::openWechatConversation(LiveConnection *connection)
+{
+    // One conversation per identity carries the channel's messages; it is marked "wechat".
+    const Principal &principal = *connection->principal();
+    const QString id = u"wechat-"_s + principal.identity.id;
+    if (m_store.conversation(id, true))
+        return;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    ConversationRecord record;
+    record.id = id;
+    record.identityId = principal.identity.id;
+    record.tenantId = principal.identity.tenantId;
+    record.title = u"WeChat"_s;
+    record.channel = u"wechat"_s;
+    record.createdMs = record.lastSeenMs = now;
+    if (!m_store.insertConversation(record))
+        return;
+    EntryRecord entry;
+    entry.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    entry.conversationId = id;
+    entry.type = u"system"_s;
+    entry.timestampMs = now;
+    entry.message = QJsonObject{{u"content"_s, u"WeChat is linked. Messages to the Wrenlet bot appear here."_s}};
+    m_store.appendEntry(entry);
+    conversationChanged(principal.identity.id, principal.identity.tenantId, id, u"INSERT"_s);
 }
 
 LiveHub::~LiveHub() = default;

@@ -50,6 +50,7 @@ private:
     void handleCancel(LiveConnection *connection, const QJsonObject &event);
     void handleAnswer(LiveConnection *connection, const QJsonObject &event);
     void handleResume(LiveConnection *connection, const QJsonObject &event);
+    void openWechatConversation(LiveConnection *connection);
 
     // The caller's own conversation, or nothing (after answering "session_not_found").
     std::optional<QString> ownedConversation(LiveConnection *connection, const QJsonObject &event);

@@ -57,6 +57,8 @@ void WechatSimulator::connectInit(LiveConnection *connection)
         const QString botId = u"bot-"_s + QUuid::createUuid().toString(QUuid::Id128).left(10);
         m_botByTenant.insert(tenantId, botId);
         c->send(status(true, u"ready"_s));
+        if (onLinked)
+            onLinked(c);
         c->send(QJsonObject{{u"type"_s, u"wechat_config"_s},
                             {u"botId"_s, botId},
                             {u"allowlist"_s, QString()},

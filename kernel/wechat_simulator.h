@@ -4,6 +4,8 @@
 #include <QJsonObject>
 #include <QObject>
 
+#include <functional>
+
 namespace kernel {
 
 class LiveConnection;
@@ -19,6 +21,8 @@ public:
     WechatSimulator(const KernelOptions &options, QObject *parent = nullptr);
 
     void connectInit(LiveConnection *connection);
+    // Called when a link becomes ready, to open the channel's conversation.
+    std::function<void(LiveConnection *)> onLinked;
     void configUpdate(LiveConnection *connection, const QJsonObject &event);
 
 private:

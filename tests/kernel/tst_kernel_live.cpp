@@ -611,6 +611,11 @@ private Q_SLOTS:
         for (const QString &key : {u"botId"_s, u"allowlist"_s, u"ownerFromUserId"_s})
             QVERIFY(config->value(key).isString());
         QCOMPARE(config->value(u"enabled"_s).toBool(), true);
+        // The channel's conversation is listed, marked as WeChat.
+        const QString admin = rest.token(kAdminEmail);
+        const QJsonArray items = rest.get(u"/v1/sessions"_s, admin).json.value(u"items"_s).toArray();
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items.first().toObject().value(u"channel"_s).toString(), u"wechat"_s);
 
         live.send({{u"type"_s, u"wechat_config_update"_s}, {u"botId"_s, config->value(u"botId"_s)},
                    {u"enabled"_s, false}});
