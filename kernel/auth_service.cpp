@@ -11,8 +11,7 @@ using namespace Qt::StringLiterals;
 namespace kernel {
 namespace {
 
-qint64 nowMs()
-{
+qint64 nowMs() {
     return QDateTime::currentMSecsSinceEpoch();
 }
 
@@ -20,35 +19,29 @@ constexpr int kMinPasswordLength = 8;
 constexpr int kMaxPasswordLength = 1024;
 constexpr int kMaxDisplayNameLength = 100;
 
-HttpReply unauthorized(const QString &code, const QString &message)
-{
+HttpReply unauthorized(const QString& code, const QString& message) {
     return HttpReply::error(401, code, message);
 }
 
 } // namespace
 
-AuthService::AuthService(KernelStore &store, const KernelOptions &options, QObject *parent)
+AuthService::AuthService(KernelStore& store, const KernelOptions& options, QObject* parent)
     : QObject(parent)
     , m_store(store)
-    , m_options(options)
-{
-}
+    , m_options(options) { }
 
-QString AuthService::hashPassword(const QString &password) const
-{
+QString AuthService::hashPassword(const QString& password) const {
     return crypto::hashPassword(password, m_options.pbkdf2Iterations);
 }
 
-bool AuthService::validEmail(const QString &email)
-{
+bool AuthService::validEmail(const QString& email) {
     const qsizetype at = email.indexOf(u'@');
-    return email.size() <= 254 && at > 0 && at == email.lastIndexOf(u'@')
-           && at < email.size() - 1 && !email.contains(u' ');
+    return email.size() <= 254 && at > 0 && at == email.lastIndexOf(u'@') && at < email.size() - 1
+        && !email.contains(u' ');
 }
 
-QJsonObject AuthService::identityJson(const IdentityRecord &identity)
-{
-    QJsonObject out{{u"id"_s, identity.id}, {u"email"_s, identity.email}};
+QJsonObject AuthService::identityJson(const IdentityRecord& identity) {
+    QJsonObject out { { u"id"_s, identity.id }, { u"email"_s, identity.email } };
     if (!identity.displayName.isNull())
         out.insert(u"display_name"_s, identity.displayName);
     out.insert(u"role"_s, identity.role);
@@ -58,27 +51,25 @@ QJsonObject AuthService::identityJson(const IdentityRecord &identity)
     return out;
 }
 
-QJsonObject AuthService::issueTokens(const IdentityRecord &identity, const QString &authSessionId)
-{
+QJsonObject AuthService::issueTokens(const IdentityRecord& identity, const QString& authSessionId) {
     const qint64 now = nowMs();
     // Rounded up: a token never lives shorter than the stated lifetime ("exp" is in seconds).
     const qint64 exp = (now + qint64(m_options.accessTtlSecs) * 1000 + 999) / 1000;
-    const QJsonObject claims{{u"sub"_s, identity.id},   {u"tid"_s, identity.tenantId},
-                             {u"role"_s, identity.role}, {u"sid"_s, authSessionId},
-                             {u"iat"_s, now / 1000},     {u"exp"_s, exp}};
+    const QJsonObject claims { { u"sub"_s, identity.id }, { u"tid"_s, identity.tenantId },
+        { u"role"_s, identity.role }, { u"sid"_s, authSessionId }, { u"iat"_s, now / 1000 },
+        { u"exp"_s, exp } };
     const QString refreshToken = crypto::randomToken(32);
     // Only the hash is kept: a leaked database does not hand out live sessions.
     m_store.insertRefreshToken(crypto::sha256Hex(refreshToken), authSessionId, now);
-    return QJsonObject{
-        {u"access_token"_s, QString::fromLatin1(crypto::signJwt(claims, m_options.jwtSecret))},
-        {u"refresh_token"_s, refreshToken},
-        {u"token_type"_s, u"Bearer"_s},
-        {u"expires_in"_s, m_options.accessTtlSecs},
+    return QJsonObject {
+        { u"access_token"_s, QString::fromLatin1(crypto::signJwt(claims, m_options.jwtSecret)) },
+        { u"refresh_token"_s, refreshToken },
+        { u"token_type"_s, u"Bearer"_s },
+        { u"expires_in"_s, m_options.accessTtlSecs },
     };
 }
 
-HttpReply AuthService::login(const HttpRequestData &request)
-{
+HttpReply AuthService::login(const HttpRequestData& request) {
     HttpReply error;
     auto body = BodyFields::parse(request.body, error);
     if (!body)
@@ -92,15 +83,15 @@ HttpReply AuthService::login(const HttpRequestData &request)
     const auto identity = m_store.identityByEmail(email->trimmed());
     if (!identity && m_dummyHash.isEmpty())
         m_dummyHash = hashPassword(crypto::randomToken());
-    const bool passwordOk =
-        crypto::verifyPassword(*password, identity ? identity->passwordHash : m_dummyHash);
+    const bool passwordOk
+        = crypto::verifyPassword(*password, identity ? identity->passwordHash : m_dummyHash);
     if (!identity || !passwordOk)
         return unauthorized(u"invalid_credentials"_s, u"Invalid email or password"_s);
 
     if (identity->deletionScheduledMs > 0) {
         if (!restore.value_or(false)) {
-            return HttpReply::error(423, u"account_pending_deletion"_s,
-                                    u"This account is scheduled for deletion"_s);
+            return HttpReply::error(
+                423, u"account_pending_deletion"_s, u"This account is scheduled for deletion"_s);
         }
         m_store.setDeletionScheduled(identity->id, 0);
     }
@@ -111,8 +102,7 @@ HttpReply AuthService::login(const HttpRequestData &request)
     return HttpReply::json(out);
 }
 
-HttpReply AuthService::signup(const HttpRequestData &request)
-{
+HttpReply AuthService::signup(const HttpRequestData& request) {
     HttpReply error;
     auto body = BodyFields::parse(request.body, error);
     if (!body)
@@ -127,13 +117,12 @@ HttpReply AuthService::signup(const HttpRequestData &request)
     if (!validEmail(normalized))
         return HttpReply::error(400, u"invalid_email"_s, u"Enter a valid email address"_s);
     if (password->size() < kMinPasswordLength || password->size() > kMaxPasswordLength)
-        return HttpReply::error(400, u"weak_password"_s,
-                                u"Passwords need at least 8 characters"_s);
+        return HttpReply::error(400, u"weak_password"_s, u"Passwords need at least 8 characters"_s);
     if (displayName && displayName->trimmed().size() > kMaxDisplayNameLength)
         return HttpReply::error(400, u"invalid_request"_s, u"\"display_name\" is too long"_s);
     if (m_store.identityByEmail(normalized))
-        return HttpReply::error(409, u"email_already_registered"_s,
-                                u"This email is already registered"_s);
+        return HttpReply::error(
+            409, u"email_already_registered"_s, u"This email is already registered"_s);
 
     IdentityRecord identity;
     identity.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -147,8 +136,8 @@ HttpReply AuthService::signup(const HttpRequestData &request)
     identity.createdMs = nowMs();
     identity.lastLoginMs = identity.createdMs;
     if (!m_store.insertIdentity(identity))
-        return HttpReply::error(409, u"email_already_registered"_s,
-                                u"This email is already registered"_s);
+        return HttpReply::error(
+            409, u"email_already_registered"_s, u"This email is already registered"_s);
     m_store.setLastLogin(identity.id, identity.lastLoginMs);
 
     QJsonObject out = issueTokens(identity, m_store.createAuthSession(identity.id, nowMs()));
@@ -156,8 +145,7 @@ HttpReply AuthService::signup(const HttpRequestData &request)
     return HttpReply::json(out, 201);
 }
 
-HttpReply AuthService::refresh(const HttpRequestData &request)
-{
+HttpReply AuthService::refresh(const HttpRequestData& request) {
     HttpReply error;
     auto body = BodyFields::parse(request.body, error);
     if (!body)
@@ -179,13 +167,13 @@ HttpReply AuthService::refresh(const HttpRequestData &request)
         if (now - rotatedAt <= qint64(m_options.refreshGraceSecs) * 1000) {
             // Two refreshes with one token in quick succession: one device racing itself.
             return unauthorized(u"refresh_rotation_race"_s,
-                                u"The refresh token was just rotated by another request"_s);
+                u"The refresh token was just rotated by another request"_s);
         }
         // An old token presented long after its rotation: treat the whole family as stolen.
         m_store.revokeAuthSession(record->authSessionId, now);
         Q_EMIT sessionsRevoked(QString(), record->authSessionId);
         return unauthorized(u"refresh_token_reused"_s,
-                            u"This refresh token was already used; the session is revoked"_s);
+            u"This refresh token was already used; the session is revoked"_s);
     }
 
     const auto identity = m_store.identityById(m_store.authSessionOwner(record->authSessionId));
@@ -196,21 +184,18 @@ HttpReply AuthService::refresh(const HttpRequestData &request)
     return HttpReply::json(issueTokens(*identity, record->authSessionId));
 }
 
-HttpReply AuthService::logout(const Principal &principal)
-{
+HttpReply AuthService::logout(const Principal& principal) {
     m_store.revokeAuthSession(principal.authSessionId, nowMs());
     Q_EMIT sessionsRevoked(principal.identity.id, principal.authSessionId);
     return HttpReply::noContent();
 }
 
-void AuthService::revokeAll(const QString &identityId)
-{
+void AuthService::revokeAll(const QString& identityId) {
     m_store.revokeAllAuthSessions(identityId, nowMs());
     Q_EMIT sessionsRevoked(identityId, QString());
 }
 
-std::optional<Principal> AuthService::authenticate(const QByteArray &accessToken)
-{
+std::optional<Principal> AuthService::authenticate(const QByteArray& accessToken) {
     const auto claims = crypto::verifyJwt(accessToken, m_options.jwtSecret, nowMs() / 1000);
     if (!claims)
         return std::nullopt;
@@ -222,12 +207,11 @@ std::optional<Principal> AuthService::authenticate(const QByteArray &accessToken
     if (!identity || identity->deletionScheduledMs > 0
         || identity->tenantId != claims->value(u"tid"_s).toString())
         return std::nullopt;
-    return Principal{*identity, sid, static_cast<qint64>(claims->value(u"exp"_s).toDouble())};
+    return Principal { *identity, sid, static_cast<qint64>(claims->value(u"exp"_s).toDouble()) };
 }
 
-std::optional<Principal> AuthService::authenticateRequest(const HttpRequestData &request,
-                                                          HttpReply &error)
-{
+std::optional<Principal> AuthService::authenticateRequest(
+    const HttpRequestData& request, HttpReply& error) {
     const QByteArray header = request.authorization.trimmed();
     if (!header.startsWith("Bearer ") || header.size() <= 7) {
         error = unauthorized(u"unauthorized"_s, u"A bearer access token is required"_s);
@@ -239,19 +223,17 @@ std::optional<Principal> AuthService::authenticateRequest(const HttpRequestData 
     return principal;
 }
 
-bool AuthService::seedDemo(const QString &password, QString &error)
-{
+bool AuthService::seedDemo(const QString& password, QString& error) {
     const QString tenantId = m_store.ensureTenant(u"demo"_s);
-    const struct
-    {
+    const struct {
         QString email;
         QString name;
         QString role;
     } accounts[] = {
-        {u"admin@demo.orvane.test"_s, u"Demo Admin"_s, u"tenant_admin"_s},
-        {u"member@demo.orvane.test"_s, u"Demo Member"_s, u"user"_s},
+        { u"admin@demo.orvane.test"_s, u"Demo Admin"_s, u"tenant_admin"_s },
+        { u"member@demo.orvane.test"_s, u"Demo Member"_s, u"user"_s },
     };
-    for (const auto &account : accounts) {
+    for (const auto& account : accounts) {
         if (const auto existing = m_store.identityByEmail(account.email)) {
             // A persistent database keeps its accounts; only the password follows the option.
             m_store.setPasswordHash(existing->id, hashPassword(password));

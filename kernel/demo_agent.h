@@ -4,8 +4,7 @@
 
 namespace kernel {
 
-struct DemoRequest
-{
+struct DemoRequest {
     QString sessionId;
     QString text;
     QString locale;
@@ -15,14 +14,13 @@ struct DemoRequest
 
 // The deterministic demo agent: maps a user message to the events of one turn. Slash commands
 // and keywords select what it shows (see the README section "Local kernel").
-class DemoAgent
-{
+class DemoAgent {
 public:
     explicit DemoAgent(double tokensPerSecond);
 
-    [[nodiscard]] QList<TurnStep> turnFor(const DemoRequest &request) const;
+    [[nodiscard]] QList<TurnStep> turnFor(const DemoRequest& request) const;
     // Rough token count of a prompt, for usage accounting.
-    [[nodiscard]] static int countTokens(const QString &text);
+    [[nodiscard]] static int countTokens(const QString& text);
 
 private:
     int m_tokenDelayMs;

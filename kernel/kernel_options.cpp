@@ -11,8 +11,7 @@ using namespace Qt::StringLiterals;
 namespace kernel {
 namespace {
 
-bool parseListen(const QString &text, KernelOptions &options, QString &error)
-{
+bool parseListen(const QString& text, KernelOptions& options, QString& error) {
     const qsizetype colon = text.lastIndexOf(u':');
     if (colon <= 0) {
         error = u"--listen expects HOST:PORT"_s;
@@ -41,34 +40,33 @@ bool parseListen(const QString &text, KernelOptions &options, QString &error)
 
 } // namespace
 
-bool parseKernelOptions(const QStringList &arguments, KernelOptions &options, QString &error)
-{
+bool parseKernelOptions(const QStringList& arguments, KernelOptions& options, QString& error) {
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Orvane local reference kernel"_s);
     parser.addHelpOption();
     parser.addOptions({
-        {u"listen"_s, u"Address and port, default 127.0.0.1:7443 (port 0 picks a free one)."_s,
-         u"host:port"_s},
-        {u"public"_s, u"Allow listening on a non-loopback address."_s},
-        {u"data"_s, u"SQLite database file (default: in memory)."_s, u"file"_s},
-        {u"jwt-secret-file"_s, u"File holding the access-token signing key (>= 32 bytes)."_s,
-         u"file"_s},
-        {u"access-ttl"_s, u"Access-token lifetime in seconds (default 900)."_s, u"seconds"_s},
-        {u"refresh-grace"_s, u"Rotation-race grace window in seconds (default 10)."_s,
-         u"seconds"_s},
-        {u"seed-demo"_s, u"Create the demo tenant with an administrator and a member."_s},
-        {u"demo-password"_s, u"Password of the demo accounts."_s, u"password"_s},
-        {u"stream-rate"_s, u"Demo agent tokens per second (default 40, 0 = no pauses)."_s,
-         u"rate"_s},
-        {u"script"_s, u"Scenario file (JSON) with scripted turns and faults."_s, u"file"_s},
-        {u"signup-tenant"_s, u"Tenant slug that sign-ups join (default public)."_s, u"slug"_s},
-        {u"pbkdf2-iterations"_s, u"PBKDF2 iterations of new password hashes (default 60000)."_s,
-         u"n"_s},
-        {u"daily-token-limit"_s, u"Daily token limit per identity (default 200000)."_s, u"n"_s},
-        {u"monthly-token-limit"_s, u"Monthly token limit per identity (default 4000000)."_s,
-         u"n"_s},
-        {u"wechat-outcome"_s, u"How the simulated WeChat link ends: ready, expired or error."_s,
-         u"outcome"_s},
+        { u"listen"_s, u"Address and port, default 127.0.0.1:7443 (port 0 picks a free one)."_s,
+            u"host:port"_s },
+        { u"public"_s, u"Allow listening on a non-loopback address."_s },
+        { u"data"_s, u"SQLite database file (default: in memory)."_s, u"file"_s },
+        { u"jwt-secret-file"_s, u"File holding the access-token signing key (>= 32 bytes)."_s,
+            u"file"_s },
+        { u"access-ttl"_s, u"Access-token lifetime in seconds (default 900)."_s, u"seconds"_s },
+        { u"refresh-grace"_s, u"Rotation-race grace window in seconds (default 10)."_s,
+            u"seconds"_s },
+        { u"seed-demo"_s, u"Create the demo tenant with an administrator and a member."_s },
+        { u"demo-password"_s, u"Password of the demo accounts."_s, u"password"_s },
+        { u"stream-rate"_s, u"Demo agent tokens per second (default 40, 0 = no pauses)."_s,
+            u"rate"_s },
+        { u"script"_s, u"Scenario file (JSON) with scripted turns and faults."_s, u"file"_s },
+        { u"signup-tenant"_s, u"Tenant slug that sign-ups join (default public)."_s, u"slug"_s },
+        { u"pbkdf2-iterations"_s, u"PBKDF2 iterations of new password hashes (default 60000)."_s,
+            u"n"_s },
+        { u"daily-token-limit"_s, u"Daily token limit per identity (default 200000)."_s, u"n"_s },
+        { u"monthly-token-limit"_s, u"Monthly token limit per identity (default 4000000)."_s,
+            u"n"_s },
+        { u"wechat-outcome"_s, u"How the simulated WeChat link ends: ready, expired or error."_s,
+            u"outcome"_s },
     });
     if (!parser.parse(arguments)) {
         error = parser.errorText();
@@ -108,7 +106,7 @@ bool parseKernelOptions(const QStringList &arguments, KernelOptions &options, QS
         options.jwtSecret = crypto::randomToken(48).toLatin1();
     }
 
-    auto intOption = [&](const QString &name, auto &target, qint64 min) {
+    auto intOption = [&](const QString& name, auto& target, qint64 min) {
         if (!parser.isSet(name))
             return true;
         bool ok = false;

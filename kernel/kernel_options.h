@@ -9,9 +9,8 @@ namespace kernel {
 
 // Everything the kernel can be told on its command line. There are no built-in secrets: the
 // signing key comes from a file or is drawn at random for this run.
-struct KernelOptions
-{
-    QHostAddress listenAddress{QHostAddress::LocalHost};
+struct KernelOptions {
+    QHostAddress listenAddress { QHostAddress::LocalHost };
     quint16 listenPort = 7443;
     bool allowPublic = false;
     QString dataFile; // empty: in-memory database
@@ -30,7 +29,7 @@ struct KernelOptions
 };
 
 // Parses argv; on failure returns false with a message for standard error.
-[[nodiscard]] bool parseKernelOptions(const QStringList &arguments, KernelOptions &options,
-                                      QString &error);
+[[nodiscard]] bool parseKernelOptions(
+    const QStringList& arguments, KernelOptions& options, QString& error);
 
 } // namespace kernel

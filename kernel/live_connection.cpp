@@ -14,14 +14,13 @@ constexpr int kAuthDeadlineMs = 30000;
 
 } // namespace
 
-LiveConnection::LiveConnection(std::unique_ptr<QWebSocket> socket, QObject *parent)
+LiveConnection::LiveConnection(std::unique_ptr<QWebSocket> socket, QObject* parent)
     : QObject(parent)
-    , m_socket(std::move(socket))
-{
+    , m_socket(std::move(socket)) {
     m_socket->setMaxAllowedIncomingMessageSize(kMaxIncomingMessageBytes);
     connect(m_socket.get(), &QWebSocket::textMessageReceived, this, &LiveConnection::textReceived);
     connect(m_socket.get(), &QWebSocket::binaryMessageReceived, this,
-            [this] { Q_EMIT binaryReceived(); });
+        [this] { Q_EMIT binaryReceived(); });
     connect(m_socket.get(), &QWebSocket::disconnected, this, [this] {
         if (!m_open)
             return;
@@ -31,7 +30,7 @@ LiveConnection::LiveConnection(std::unique_ptr<QWebSocket> socket, QObject *pare
 
     m_expiry.setSingleShot(true);
     connect(&m_expiry, &QTimer::timeout, this,
-            [this] { rejectToken(u"The access token has expired"_s); });
+        [this] { rejectToken(u"The access token has expired"_s); });
     m_authDeadline.setSingleShot(true);
     connect(&m_authDeadline, &QTimer::timeout, this, [this] {
         sendError(u"auth_timeout"_s, u"No auth message received"_s);
@@ -40,40 +39,34 @@ LiveConnection::LiveConnection(std::unique_ptr<QWebSocket> socket, QObject *pare
     m_authDeadline.start(kAuthDeadlineMs);
 }
 
-LiveConnection::~LiveConnection()
-{
+LiveConnection::~LiveConnection() {
     if (m_socket)
         m_socket->disconnect(this);
 }
 
-void LiveConnection::send(const QJsonObject &event)
-{
+void LiveConnection::send(const QJsonObject& event) {
     sendText(QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact)));
 }
 
-void LiveConnection::sendText(const QString &text)
-{
+void LiveConnection::sendText(const QString& text) {
     if (isOpen())
         m_socket->sendTextMessage(text);
 }
 
-void LiveConnection::sendError(const QString &code, const QString &message,
-                               const QString &sessionId)
-{
-    QJsonObject event{{u"type"_s, u"error"_s}, {u"code"_s, code}, {u"message"_s, message}};
+void LiveConnection::sendError(
+    const QString& code, const QString& message, const QString& sessionId) {
+    QJsonObject event { { u"type"_s, u"error"_s }, { u"code"_s, code }, { u"message"_s, message } };
     if (!sessionId.isEmpty())
         event.insert(u"sessionId"_s, sessionId);
     send(event);
 }
 
-void LiveConnection::rejectToken(const QString &message)
-{
+void LiveConnection::rejectToken(const QString& message) {
     sendError(u"invalid_token"_s, message);
     close();
 }
 
-void LiveConnection::close()
-{
+void LiveConnection::close() {
     if (!isOpen())
         return;
     m_expiry.stop();
@@ -81,8 +74,7 @@ void LiveConnection::close()
     m_socket->close(QWebSocketProtocol::CloseCodeNormal);
 }
 
-void LiveConnection::setPrincipal(const Principal &principal)
-{
+void LiveConnection::setPrincipal(const Principal& principal) {
     m_principal = principal;
     m_authDeadline.stop();
     const qint64 msLeft = principal.expiresAtSecs * 1000 - QDateTime::currentMSecsSinceEpoch();

@@ -19,31 +19,28 @@ using namespace Qt::StringLiterals;
 namespace kernel {
 namespace {
 
-qint64 nowMs()
-{
+qint64 nowMs() {
     return QDateTime::currentMSecsSinceEpoch();
 }
 
 } // namespace
 
-LiveHub::LiveHub(KernelStore &store, AuthService &auth, const KernelOptions &options,
-                 Scenario *scenario, QObject *parent)
+LiveHub::LiveHub(KernelStore& store, AuthService& auth, const KernelOptions& options,
+    Scenario* scenario, QObject* parent)
     : QObject(parent)
     , m_store(store)
     , m_auth(auth)
     , m_options(options)
     , m_scenario(scenario)
     , m_agent(options.streamRate)
-    , m_wechat(new WechatSimulator(options, this))
-{
+    , m_wechat(new WechatSimulator(options, this)) {
     connect(&m_auth, &AuthService::sessionsRevoked, this, &LiveHub::onRevoked);
-    m_wechat->onLinked = [this](LiveConnection *connection) { openWechatConversation(connection); };
+    m_wechat->onLinked = [this](LiveConnection* connection) { openWechatConversation(connection); };
 }
 
-void LiveHub::openWechatConversation(LiveConnection *connection)
-{
+void LiveHub::openWechatConversation(LiveConnection* connection) {
     // One conversation per identity carries the channel's messages; it is marked "wechat".
-    const Principal &principal = *connection->principal();
+    const Principal& principal = *connection->principal();
     const QString id = u"wechat-"_s + principal.identity.id;
     if (m_store.conversation(id, true))
         return;
@@ -62,29 +59,29 @@ void LiveHub::openWechatConversation(LiveConnection *connection)
     entry.conversationId = id;
     entry.type = u"system"_s;
     entry.timestampMs = now;
-    entry.message = QJsonObject{{u"content"_s, u"WeChat is linked. Messages to the Wrenlet bot appear here."_s}};
+    entry.message = QJsonObject { { u"content"_s,
+        u"WeChat is linked. Messages to the Wrenlet bot appear here."_s } };
     m_store.appendEntry(entry);
     conversationChanged(principal.identity.id, principal.identity.tenantId, id, u"INSERT"_s);
 }
 
 LiveHub::~LiveHub() = default;
 
-void LiveHub::adopt(std::unique_ptr<QWebSocket> socket)
-{
-    auto *connection = new LiveConnection(std::move(socket), this);
+void LiveHub::adopt(std::unique_ptr<QWebSocket> socket) {
+    auto* connection = new LiveConnection(std::move(socket), this);
     m_connections.append(connection);
     connect(connection, &LiveConnection::textReceived, this,
-            [this, connection](const QString &text) { onText(connection, text); });
+        [this, connection](const QString& text) { onText(connection, text); });
     connect(connection, &LiveConnection::binaryReceived, connection, [connection] {
         connection->sendError(u"malformed_message"_s, u"Binary messages are not accepted"_s);
     });
-    connect(connection, &LiveConnection::closed, this, [this, connection] { onClosed(connection); });
+    connect(
+        connection, &LiveConnection::closed, this, [this, connection] { onClosed(connection); });
 }
 
-void LiveHub::onClosed(LiveConnection *connection)
-{
+void LiveHub::onClosed(LiveConnection* connection) {
     m_connections.removeAll(connection);
-    for (const QString &id : std::as_const(connection->followed())) {
+    for (const QString& id : std::as_const(connection->followed())) {
         auto it = m_followers.find(id);
         if (it == m_followers.end())
             continue;
@@ -96,12 +93,11 @@ void LiveHub::onClosed(LiveConnection *connection)
     connection->deleteLater();
 }
 
-void LiveHub::onRevoked(const QString &identityId, const QString &authSessionId)
-{
+void LiveHub::onRevoked(const QString& identityId, const QString& authSessionId) {
     // A copy: closing a connection may remove it from the list.
-    const QList<LiveConnection *> connections = m_connections;
-    for (LiveConnection *connection : connections) {
-        const auto &principal = connection->principal();
+    const QList<LiveConnection*> connections = m_connections;
+    for (LiveConnection* connection : connections) {
+        const auto& principal = connection->principal();
         if (!principal)
             continue;
         const bool hit = authSessionId.isEmpty() ? principal->identity.id == identityId
@@ -111,13 +107,11 @@ void LiveHub::onRevoked(const QString &identityId, const QString &authSessionId)
     }
 }
 
-void LiveHub::onText(LiveConnection *connection, const QString &text)
-{
+void LiveHub::onText(LiveConnection* connection, const QString& text) {
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &parseError);
     if (!doc.isObject()) {
-        connection->sendError(u"malformed_message"_s,
-                              u"Messages must be JSON objects"_s);
+        connection->sendError(u"malformed_message"_s, u"Messages must be JSON objects"_s);
         return;
     }
     const QJsonObject event = doc.object();
@@ -162,11 +156,10 @@ void LiveHub::onText(LiveConnection *connection, const QString &text)
         connection->sendError(u"unknown_event"_s, u"Unknown event type \"%1\""_s.arg(type));
 }
 
-void LiveHub::handleAuth(LiveConnection *connection, const QJsonObject &event)
-{
+void LiveHub::handleAuth(LiveConnection* connection, const QJsonObject& event) {
     const QJsonValue token = event.value(u"token"_s);
-    const auto principal =
-        token.isString() ? m_auth.authenticate(token.toString().toUtf8()) : std::nullopt;
+    const auto principal
+        = token.isString() ? m_auth.authenticate(token.toString().toUtf8()) : std::nullopt;
     if (!principal) {
         connection->rejectToken(u"The access token is invalid or expired"_s);
         return;
@@ -177,14 +170,13 @@ void LiveHub::handleAuth(LiveConnection *connection, const QJsonObject &event)
         return;
     }
     connection->setPrincipal(*principal);
-    connection->send(QJsonObject{{u"type"_s, u"auth_ack"_s},
-                                 {u"tenantId"_s, principal->identity.tenantId},
-                                 {u"principal"_s, principal->identity.id}});
+    connection->send(
+        QJsonObject { { u"type"_s, u"auth_ack"_s }, { u"tenantId"_s, principal->identity.tenantId },
+            { u"principal"_s, principal->identity.id } });
 }
 
-std::optional<QString> LiveHub::ownedConversation(LiveConnection *connection,
-                                                  const QJsonObject &event)
-{
+std::optional<QString> LiveHub::ownedConversation(
+    LiveConnection* connection, const QJsonObject& event) {
     BodyFields fields(event);
     const auto sessionId = fields.string(u"sessionId"_s, true);
     if (!fields.ok()) {
@@ -200,29 +192,27 @@ std::optional<QString> LiveHub::ownedConversation(LiveConnection *connection,
     return *sessionId;
 }
 
-void LiveHub::follow(LiveConnection *connection, const QString &conversationId)
-{
+void LiveHub::follow(LiveConnection* connection, const QString& conversationId) {
     if (connection->followed().contains(conversationId))
         return;
     connection->followed().insert(conversationId);
     m_followers[conversationId].append(connection);
 }
 
-void LiveHub::handleStart(LiveConnection *connection, const QJsonObject &event)
-{
+void LiveHub::handleStart(LiveConnection* connection, const QJsonObject& event) {
     BodyFields fields(event);
     const auto sessionId = fields.string(u"sessionId"_s, true);
     if (!fields.ok() || !validId(*sessionId)) {
-        connection->sendError(u"invalid_event"_s, fields.ok() ? u"Bad \"sessionId\""_s
-                                                              : fields.message());
+        connection->sendError(
+            u"invalid_event"_s, fields.ok() ? u"Bad \"sessionId\""_s : fields.message());
         return;
     }
-    const Principal &principal = *connection->principal();
+    const Principal& principal = *connection->principal();
     const auto existing = m_store.conversation(*sessionId, true);
     if (existing) {
         if (existing->identityId != principal.identity.id || !m_store.conversation(*sessionId)) {
-            connection->sendError(u"session_conflict"_s, u"This conversation id is taken"_s,
-                                  *sessionId);
+            connection->sendError(
+                u"session_conflict"_s, u"This conversation id is taken"_s, *sessionId);
             return;
         }
     } else {
@@ -232,19 +222,19 @@ void LiveHub::handleStart(LiveConnection *connection, const QJsonObject &event)
         record.tenantId = principal.identity.tenantId;
         record.createdMs = record.lastSeenMs = nowMs();
         if (!m_store.insertConversation(record)) {
-            connection->sendError(u"session_conflict"_s, u"This conversation id is taken"_s,
-                                  *sessionId);
+            connection->sendError(
+                u"session_conflict"_s, u"This conversation id is taken"_s, *sessionId);
             return;
         }
         conversationChanged(principal.identity.id, principal.identity.tenantId, *sessionId,
-                            u"INSERT"_s, connection);
+            u"INSERT"_s, connection);
     }
     follow(connection, *sessionId);
-    connection->send(QJsonObject{{u"type"_s, u"session_ready"_s}, {u"sessionId"_s, *sessionId}});
+    connection->send(
+        QJsonObject { { u"type"_s, u"session_ready"_s }, { u"sessionId"_s, *sessionId } });
 }
 
-void LiveHub::handleCancel(LiveConnection *connection, const QJsonObject &event)
-{
+void LiveHub::handleCancel(LiveConnection* connection, const QJsonObject& event) {
     const auto sessionId = ownedConversation(connection, event);
     if (!sessionId)
         return;
@@ -253,8 +243,7 @@ void LiveHub::handleCancel(LiveConnection *connection, const QJsonObject &event)
         turn->cancel();
 }
 
-void LiveHub::handleAnswer(LiveConnection *connection, const QJsonObject &event)
-{
+void LiveHub::handleAnswer(LiveConnection* connection, const QJsonObject& event) {
     const QString type = event.value(u"type"_s).toString();
     const bool permission = type == u"permission_response"_s;
     BodyFields fields(event);
@@ -272,8 +261,8 @@ void LiveHub::handleAnswer(LiveConnection *connection, const QJsonObject &event)
         fields.fail(u"\"answers\" must be an object"_s);
     }
     if (!fields.ok()) {
-        connection->sendError(u"invalid_event"_s, fields.message(),
-                              event.value(u"sessionId"_s).toString());
+        connection->sendError(
+            u"invalid_event"_s, fields.message(), event.value(u"sessionId"_s).toString());
         return;
     }
     const auto sessionId = ownedConversation(connection, event);
@@ -282,23 +271,20 @@ void LiveHub::handleAnswer(LiveConnection *connection, const QJsonObject &event)
     const QPointer<Turn> turn = m_turns.value(*sessionId);
     if (!turn || !turn->answer(type, *requestId, event)) {
         // Not tied to the session id: the running turn (if any) goes on.
-        connection->sendError(u"unknown_request"_s,
-                              u"No pending request %1 in this conversation"_s.arg(*requestId));
+        connection->sendError(
+            u"unknown_request"_s, u"No pending request %1 in this conversation"_s.arg(*requestId));
         return;
     }
     if (permission) {
-        const QJsonObject resolved{{u"type"_s, u"permission_resolved"_s},
-                                   {u"sessionId"_s, *sessionId},
-                                   {u"requestId"_s, *requestId},
-                                   {u"decision"_s, *decision},
-                                   {u"source"_s, u"user"_s}};
+        const QJsonObject resolved { { u"type"_s, u"permission_resolved"_s },
+            { u"sessionId"_s, *sessionId }, { u"requestId"_s, *requestId },
+            { u"decision"_s, *decision }, { u"source"_s, u"user"_s } };
         notifyIdentity(connection->principal()->identity.id, resolved,
-                       [connection](LiveConnection *other) { return other == connection; });
+            [connection](LiveConnection* other) { return other == connection; });
     }
 }
 
-void LiveHub::handleResume(LiveConnection *connection, const QJsonObject &event)
-{
+void LiveHub::handleResume(LiveConnection* connection, const QJsonObject& event) {
     BodyFields fields(event);
     const auto afterUuid = fields.string(u"afterUuid"_s, false);
     if (!fields.ok()) {
@@ -310,72 +296,63 @@ void LiveHub::handleResume(LiveConnection *connection, const QJsonObject &event)
         return;
     follow(connection, *sessionId);
     if (const QPointer<Turn> turn = m_turns.value(*sessionId)) {
-        for (const QJsonObject &missed : turn->eventsAfter(afterUuid.value_or(QString())))
+        for (const QJsonObject& missed : turn->eventsAfter(afterUuid.value_or(QString())))
             connection->send(missed);
     }
     const auto conversation = m_store.conversation(*sessionId);
-    QJsonObject resumed{{u"type"_s, u"session_resumed"_s},
-                        {u"sessionId"_s, *sessionId},
-                        {u"messageCount"_s, conversation ? conversation->messageCount : 0}};
+    QJsonObject resumed { { u"type"_s, u"session_resumed"_s }, { u"sessionId"_s, *sessionId },
+        { u"messageCount"_s, conversation ? conversation->messageCount : 0 } };
     if (afterUuid)
         resumed.insert(u"deltaFromUuid"_s, *afterUuid);
     connection->send(resumed);
 }
 
-void LiveHub::deliver(const QString &conversationId, const QJsonObject &event)
-{
+void LiveHub::deliver(const QString& conversationId, const QJsonObject& event) {
     const auto it = m_followers.constFind(conversationId);
     if (it == m_followers.cend())
         return;
     // Serialised once, whatever the number of followers.
     const QString text = QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact));
-    for (LiveConnection *connection : *it)
+    for (LiveConnection* connection : *it)
         connection->sendText(text);
 }
 
-void LiveHub::notifyIdentity(const QString &identityId, const QJsonObject &event,
-                             const std::function<bool(LiveConnection *)> &skip)
-{
-    for (LiveConnection *connection : std::as_const(m_connections)) {
-        const auto &principal = connection->principal();
+void LiveHub::notifyIdentity(const QString& identityId, const QJsonObject& event,
+    const std::function<bool(LiveConnection*)>& skip) {
+    for (LiveConnection* connection : std::as_const(m_connections)) {
+        const auto& principal = connection->principal();
         if (principal && principal->identity.id == identityId && !skip(connection))
             connection->send(event);
     }
 }
 
-void LiveHub::conversationChanged(const QString &identityId, const QString &tenantId,
-                                  const QString &conversationId, const QString &op,
-                                  LiveConnection *origin)
-{
-    const QJsonObject event{{u"type"_s, u"tenant_event"_s}, {u"kind"_s, u"session_changed"_s},
-                            {u"tenantId"_s, tenantId},      {u"rowId"_s, conversationId},
-                            {u"sessionId"_s, conversationId}, {u"op"_s, op}};
-    notifyIdentity(identityId, event, [origin](LiveConnection *other) { return other == origin; });
+void LiveHub::conversationChanged(const QString& identityId, const QString& tenantId,
+    const QString& conversationId, const QString& op, LiveConnection* origin) {
+    const QJsonObject event { { u"type"_s, u"tenant_event"_s }, { u"kind"_s, u"session_changed"_s },
+        { u"tenantId"_s, tenantId }, { u"rowId"_s, conversationId },
+        { u"sessionId"_s, conversationId }, { u"op"_s, op } };
+    notifyIdentity(identityId, event, [origin](LiveConnection* other) { return other == origin; });
 }
 
-void LiveHub::notifyTranscript(const QString &identityId, const QString &tenantId,
-                               const QString &conversationId, LiveConnection *origin)
-{
-    const QJsonObject event{{u"type"_s, u"tenant_event"_s},
-                            {u"kind"_s, u"transcript_appended"_s},
-                            {u"tenantId"_s, tenantId},
-                            {u"rowId"_s, m_store.lastEntryUuid(conversationId)},
-                            {u"sessionId"_s, conversationId},
-                            {u"op"_s, u"INSERT"_s}};
+void LiveHub::notifyTranscript(const QString& identityId, const QString& tenantId,
+    const QString& conversationId, LiveConnection* origin) {
+    const QJsonObject event { { u"type"_s, u"tenant_event"_s },
+        { u"kind"_s, u"transcript_appended"_s }, { u"tenantId"_s, tenantId },
+        { u"rowId"_s, m_store.lastEntryUuid(conversationId) }, { u"sessionId"_s, conversationId },
+        { u"op"_s, u"INSERT"_s } };
     // Followers of the conversation already have it from the live stream.
-    const auto skip = [&](LiveConnection *other) {
+    const auto skip = [&](LiveConnection* other) {
         return other == origin || other->followed().contains(conversationId);
     };
     notifyIdentity(identityId, event, skip);
     notifyIdentity(identityId,
-                   QJsonObject{{u"type"_s, u"tenant_event"_s}, {u"kind"_s, u"session_changed"_s},
-                               {u"tenantId"_s, tenantId}, {u"rowId"_s, conversationId},
-                               {u"sessionId"_s, conversationId}, {u"op"_s, u"UPDATE"_s}},
-                   skip);
+        QJsonObject { { u"type"_s, u"tenant_event"_s }, { u"kind"_s, u"session_changed"_s },
+            { u"tenantId"_s, tenantId }, { u"rowId"_s, conversationId },
+            { u"sessionId"_s, conversationId }, { u"op"_s, u"UPDATE"_s } },
+        skip);
 }
 
-void LiveHub::conversationDeleted(const QString &conversationId)
-{
+void LiveHub::conversationDeleted(const QString& conversationId) {
     if (const QPointer<Turn> turn = m_turns.value(conversationId))
         turn->cancel();
 }

@@ -18,15 +18,13 @@ namespace {
 constexpr qsizetype kMaxAttachments = 4;
 constexpr qsizetype kMaxTextLength = 100000;
 
-QString newUuid()
-{
+QString newUuid() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
 // Checks the attachment list of a user_input; fills `error` on the first bad element.
-QJsonArray readAttachments(const QJsonValue &value, QString &error, QString &firstMime,
-                           qsizetype &firstBytes)
-{
+QJsonArray readAttachments(
+    const QJsonValue& value, QString& error, QString& firstMime, qsizetype& firstBytes) {
     if (value.isUndefined() || value.isNull())
         return {};
     if (!value.isArray()) {
@@ -39,7 +37,7 @@ QJsonArray readAttachments(const QJsonValue &value, QString &error, QString &fir
         return {};
     }
     QJsonArray out;
-    for (const QJsonValue &item : list) {
+    for (const QJsonValue& item : list) {
         const QJsonObject object = item.toObject();
         const QString mime = object.value(u"mime"_s).toString();
         const QString data = object.value(u"dataBase64"_s).toString();
@@ -53,40 +51,38 @@ QJsonArray readAttachments(const QJsonValue &value, QString &error, QString &fir
             firstMime = mime;
             firstBytes = bytes.decoded.size();
         }
-        out.append(QJsonObject{{u"mime"_s, mime}, {u"dataBase64"_s, data}});
+        out.append(QJsonObject { { u"mime"_s, mime }, { u"dataBase64"_s, data } });
     }
     return out;
 }
 
 } // namespace
 
-bool LiveHub::quotaExceeded(LiveConnection *connection, const QString &sessionId)
-{
+bool LiveHub::quotaExceeded(LiveConnection* connection, const QString& sessionId) {
     const QString identityId = connection->principal()->identity.id;
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    struct Check
-    {
+    struct Check {
         QString kind;
         QString period;
         qint64 limit;
         QDateTime resetAt;
     } checks[] = {
-        {u"daily"_s, usage::dayPeriod(now), m_options.dailyTokenLimit, usage::dayReset(now)},
-        {u"monthly"_s, usage::monthPeriod(now), m_options.monthlyTokenLimit,
-         usage::monthReset(now)},
+        { u"daily"_s, usage::dayPeriod(now), m_options.dailyTokenLimit, usage::dayReset(now) },
+        { u"monthly"_s, usage::monthPeriod(now), m_options.monthlyTokenLimit,
+            usage::monthReset(now) },
     };
-    for (const Check &check : checks) {
+    for (const Check& check : checks) {
         const qint64 used = m_store.usage(identityId, check.period);
         if (check.limit > 0 && used >= check.limit) {
-            connection->send(QJsonObject{
-                {u"type"_s, u"error"_s},
-                {u"code"_s, u"quota_exceeded"_s},
-                {u"kind"_s, check.kind},
-                {u"message"_s, u"The %1 token limit is used up"_s.arg(check.kind)},
-                {u"sessionId"_s, sessionId},
-                {u"used"_s, used},
-                {u"limit"_s, check.limit},
-                {u"resetAt"_s, check.resetAt.toString(Qt::ISODate)},
+            connection->send(QJsonObject {
+                { u"type"_s, u"error"_s },
+                { u"code"_s, u"quota_exceeded"_s },
+                { u"kind"_s, check.kind },
+                { u"message"_s, u"The %1 token limit is used up"_s.arg(check.kind) },
+                { u"sessionId"_s, sessionId },
+                { u"used"_s, used },
+                { u"limit"_s, check.limit },
+                { u"resetAt"_s, check.resetAt.toString(Qt::ISODate) },
             });
             return true;
         }
@@ -94,8 +90,7 @@ bool LiveHub::quotaExceeded(LiveConnection *connection, const QString &sessionId
     return false;
 }
 
-void LiveHub::handleInput(LiveConnection *connection, const QJsonObject &event, bool edit)
-{
+void LiveHub::handleInput(LiveConnection* connection, const QJsonObject& event, bool edit) {
     BodyFields fields(event);
     const auto sessionId = fields.string(u"sessionId"_s, true);
     const auto text = fields.string(edit ? u"newText"_s : u"text"_s, true);
@@ -104,10 +99,9 @@ void LiveHub::handleInput(LiveConnection *connection, const QJsonObject &event, 
     const auto locale = fields.string(u"locale"_s, false);
     QString attachmentError, imageMime;
     qsizetype imageBytes = 0;
-    const QJsonArray attachments =
-        edit ? QJsonArray()
-             : readAttachments(event.value(u"attachments"_s), attachmentError, imageMime,
-                               imageBytes);
+    const QJsonArray attachments = edit
+        ? QJsonArray()
+        : readAttachments(event.value(u"attachments"_s), attachmentError, imageMime, imageBytes);
     if (fields.ok() && !attachmentError.isEmpty())
         fields.fail(attachmentError);
     if (fields.ok() && text->trimmed().isEmpty() && attachments.isEmpty())
@@ -117,12 +111,12 @@ void LiveHub::handleInput(LiveConnection *connection, const QJsonObject &event, 
     if (fields.ok() && !validId(*sessionId))
         fields.fail(u"Bad \"sessionId\""_s);
     if (!fields.ok()) {
-        connection->sendError(u"invalid_event"_s, fields.message(),
-                              event.value(u"sessionId"_s).toString());
+        connection->sendError(
+            u"invalid_event"_s, fields.message(), event.value(u"sessionId"_s).toString());
         return;
     }
 
-    const Principal &principal = *connection->principal();
+    const Principal& principal = *connection->principal();
     const auto existing = m_store.conversation(*sessionId, true);
     if (!existing) {
         if (edit) {
@@ -136,20 +130,20 @@ void LiveHub::handleInput(LiveConnection *connection, const QJsonObject &event, 
         record.tenantId = principal.identity.tenantId;
         record.createdMs = record.lastSeenMs = QDateTime::currentMSecsSinceEpoch();
         if (!m_store.insertConversation(record)) {
-            connection->sendError(u"session_conflict"_s, u"This conversation id is taken"_s,
-                                  *sessionId);
+            connection->sendError(
+                u"session_conflict"_s, u"This conversation id is taken"_s, *sessionId);
             return;
         }
         conversationChanged(principal.identity.id, principal.identity.tenantId, *sessionId,
-                            u"INSERT"_s, connection);
+            u"INSERT"_s, connection);
     } else if (!ownedConversation(connection, event)) {
         return;
     }
 
     if (const QPointer<Turn> running = m_turns.value(*sessionId)) {
         if (!edit) {
-            connection->sendError(u"turn_in_progress"_s,
-                                  u"Wait for the answer or cancel it first"_s, *sessionId);
+            connection->sendError(
+                u"turn_in_progress"_s, u"Wait for the answer or cancel it first"_s, *sessionId);
             return;
         }
         // Editing an earlier message supersedes the answer being written.
@@ -162,7 +156,7 @@ void LiveHub::handleInput(LiveConnection *connection, const QJsonObject &event, 
         const auto seq = m_store.entrySeq(*sessionId, *targetId);
         if (!seq) {
             connection->sendError(u"message_not_found"_s,
-                                  u"The edited message is not in this conversation"_s, *sessionId);
+                u"The edited message is not in this conversation"_s, *sessionId);
             return;
         }
         m_store.deleteEntriesFrom(*sessionId, *seq);
@@ -170,13 +164,13 @@ void LiveHub::handleInput(LiveConnection *connection, const QJsonObject &event, 
 
     EntryRecord entry;
     entry.uuid = messageId && validId(*messageId) && !m_store.entryUuidTaken(*messageId)
-                     ? *messageId
-                     : newUuid();
+        ? *messageId
+        : newUuid();
     entry.conversationId = *sessionId;
     entry.parentUuid = m_store.lastEntryUuid(*sessionId);
     entry.type = u"user"_s;
     entry.timestampMs = QDateTime::currentMSecsSinceEpoch();
-    QJsonObject message{{u"role"_s, u"user"_s}, {u"content"_s, text->trimmed()}};
+    QJsonObject message { { u"role"_s, u"user"_s }, { u"content"_s, text->trimmed() } };
     if (!attachments.isEmpty())
         message.insert(u"attachments"_s, attachments);
     entry.message = message;
@@ -187,13 +181,12 @@ void LiveHub::handleInput(LiveConnection *connection, const QJsonObject &event, 
     notifyTranscript(principal.identity.id, principal.identity.tenantId, *sessionId, connection);
 
     startTurn(connection, *sessionId, entry.uuid,
-              DemoRequest{*sessionId, text->trimmed(), locale.value_or(QString()), imageMime,
-                          imageBytes});
+        DemoRequest {
+            *sessionId, text->trimmed(), locale.value_or(QString()), imageMime, imageBytes });
 }
 
-void LiveHub::startTurn(LiveConnection *connection, const QString &conversationId,
-                        const QString &userEntryUuid, const DemoRequest &request)
-{
+void LiveHub::startTurn(LiveConnection* connection, const QString& conversationId,
+    const QString& userEntryUuid, const DemoRequest& request) {
     const Principal principal = *connection->principal();
     std::optional<QList<TurnStep>> steps;
     if (m_scenario)
@@ -201,41 +194,41 @@ void LiveHub::startTurn(LiveConnection *connection, const QString &conversationI
     if (!steps)
         steps = m_agent.turnFor(request);
 
-    auto *turn = new Turn(m_store, conversationId, principal.identity.id, userEntryUuid,
-                          std::move(*steps), this);
+    auto* turn = new Turn(
+        m_store, conversationId, principal.identity.id, userEntryUuid, std::move(*steps), this);
     turn->setPromptTokens(DemoAgent::countTokens(request.text));
     m_turns.insert(conversationId, turn);
 
     connect(turn, &Turn::eventReady, this,
-            [this, conversationId](const QJsonObject &event) { deliver(conversationId, event); });
-    connect(turn, &Turn::rawReady, this, [this, conversationId](const QString &raw) {
-        for (LiveConnection *follower : m_followers.value(conversationId))
+        [this, conversationId](const QJsonObject& event) { deliver(conversationId, event); });
+    connect(turn, &Turn::rawReady, this, [this, conversationId](const QString& raw) {
+        for (LiveConnection* follower : m_followers.value(conversationId))
             follower->sendText(raw);
     });
     connect(turn, &Turn::closeRequested, this, [this, conversationId] {
-        for (LiveConnection *follower : m_followers.value(conversationId))
+        for (LiveConnection* follower : m_followers.value(conversationId))
             follower->close();
     });
     connect(turn, &Turn::invalidTokenRequested, this, [this, conversationId] {
-        for (LiveConnection *follower : m_followers.value(conversationId))
+        for (LiveConnection* follower : m_followers.value(conversationId))
             follower->rejectToken(u"The access token is invalid or expired"_s);
     });
     connect(turn, &Turn::finished, this,
-            [this, turn, principal, conversationId](int promptTokens, int completionTokens) {
-                const QDateTime now = QDateTime::currentDateTimeUtc();
-                const qint64 tokens = promptTokens + completionTokens;
-                // The identity may have been deleted while its turn ran.
-                if (m_store.identityById(principal.identity.id)) {
-                    m_store.addUsage(principal.identity.id, usage::dayPeriod(now), tokens);
-                    m_store.addUsage(principal.identity.id, usage::monthPeriod(now), tokens);
-                }
-                if (m_turns.value(conversationId) == turn)
-                    m_turns.remove(conversationId);
-                if (m_store.conversation(conversationId))
-                    notifyTranscript(principal.identity.id, principal.identity.tenantId,
-                                     conversationId, nullptr);
-                turn->deleteLater();
-            });
+        [this, turn, principal, conversationId](int promptTokens, int completionTokens) {
+            const QDateTime now = QDateTime::currentDateTimeUtc();
+            const qint64 tokens = promptTokens + completionTokens;
+            // The identity may have been deleted while its turn ran.
+            if (m_store.identityById(principal.identity.id)) {
+                m_store.addUsage(principal.identity.id, usage::dayPeriod(now), tokens);
+                m_store.addUsage(principal.identity.id, usage::monthPeriod(now), tokens);
+            }
+            if (m_turns.value(conversationId) == turn)
+                m_turns.remove(conversationId);
+            if (m_store.conversation(conversationId))
+                notifyTranscript(
+                    principal.identity.id, principal.identity.tenantId, conversationId, nullptr);
+            turn->deleteLater();
+        });
     turn->start();
 }
 

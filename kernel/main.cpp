@@ -10,14 +10,12 @@
 #include "store.h"
 
 #include <QCoreApplication>
-
 #include <cstdio>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
-int main(int argc, char **argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"orvane-kernel"_s);
 
@@ -51,7 +49,7 @@ int main(int argc, char **argv)
 
     kernel::LiveHub hub(store, auth, options, scenario.get());
     kernel::KernelHttpServer server(hub, scenario.get());
-    kernel::KernelContext context{store, auth, hub, options};
+    kernel::KernelContext context { store, auth, hub, options };
     kernel::registerAuthRoutes(server, context);
     kernel::registerAccountRoutes(server, context);
     kernel::registerSessionRoutes(server, context);
@@ -60,12 +58,12 @@ int main(int argc, char **argv)
     const quint16 port = server.listen(options.listenAddress, options.listenPort);
     if (port == 0) {
         std::fprintf(stderr, "[ERROR] kernel.listen_failed %s:%u\n",
-                     qPrintable(options.listenAddress.toString()), options.listenPort);
+            qPrintable(options.listenAddress.toString()), options.listenPort);
         return 1;
     }
     const QString host = options.listenAddress.protocol() == QAbstractSocket::IPv6Protocol
-                             ? u"[%1]"_s.arg(options.listenAddress.toString())
-                             : options.listenAddress.toString();
+        ? u"[%1]"_s.arg(options.listenAddress.toString())
+        : options.listenAddress.toString();
     // Tests and scripts read the bound port from this line.
     std::printf("orvane-kernel listening on http://%s:%u\n", qPrintable(host), port);
     std::fflush(stdout);

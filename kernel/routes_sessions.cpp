@@ -13,9 +13,8 @@ namespace {
 constexpr int kSessionPage = 100;
 constexpr int kTranscriptPage = 50;
 
-QJsonObject sessionJson(const ConversationRecord &c)
-{
-    QJsonObject out{{u"sessionId"_s, c.id}};
+QJsonObject sessionJson(const ConversationRecord& c) {
+    QJsonObject out { { u"sessionId"_s, c.id } };
     if (!c.title.isNull())
         out.insert(u"title"_s, c.title);
     if (!c.firstPrompt.isNull())
@@ -29,9 +28,8 @@ QJsonObject sessionJson(const ConversationRecord &c)
     return out;
 }
 
-QJsonObject entryJson(const EntryRecord &e)
-{
-    QJsonObject out{{u"uuid"_s, e.uuid}};
+QJsonObject entryJson(const EntryRecord& e) {
+    QJsonObject out { { u"uuid"_s, e.uuid } };
     if (!e.parentUuid.isNull())
         out.insert(u"parentUuid"_s, e.parentUuid);
     out.insert(u"type"_s, e.type);
@@ -41,15 +39,15 @@ QJsonObject entryJson(const EntryRecord &e)
     return out;
 }
 
-QString encodeCursor(const ConversationRecord &c)
-{
-    const QJsonArray key{c.pinned, QString::number(c.lastSeenMs), c.id};
-    return QString::fromLatin1(QJsonDocument(key).toJson(QJsonDocument::Compact).toBase64(
-        QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+QString encodeCursor(const ConversationRecord& c) {
+    const QJsonArray key { c.pinned, QString::number(c.lastSeenMs), c.id };
+    return QString::fromLatin1(
+        QJsonDocument(key)
+            .toJson(QJsonDocument::Compact)
+            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
-std::optional<ConversationCursor> decodeCursor(const QString &text)
-{
+std::optional<ConversationCursor> decodeCursor(const QString& text) {
     const auto bytes = QByteArray::fromBase64Encoding(
         text.toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!bytes)
@@ -59,25 +57,23 @@ std::optional<ConversationCursor> decodeCursor(const QString &text)
     const qint64 ms = key.at(1).toString().toLongLong(&ok);
     if (key.size() != 3 || !key.at(0).isBool() || !ok || !key.at(2).isString())
         return std::nullopt;
-    return ConversationCursor{key.at(0).toBool(), ms, key.at(2).toString()};
+    return ConversationCursor { key.at(0).toBool(), ms, key.at(2).toString() };
 }
 
-HttpReply notFound()
-{
+HttpReply notFound() {
     return HttpReply::error(404, u"session_not_found"_s, u"No such conversation"_s);
 }
 
 // The caller's own, undeleted conversation; anyone else's reads as missing.
-std::optional<ConversationRecord> owned(KernelStore &store, const QString &id, const Principal &who)
-{
+std::optional<ConversationRecord> owned(
+    KernelStore& store, const QString& id, const Principal& who) {
     auto conversation = store.conversation(id);
     if (!conversation || conversation->identityId != who.identity.id)
         return std::nullopt;
     return conversation;
 }
 
-HttpReply list(KernelStore &store, const HttpRequestData &request, const Principal &who)
-{
+HttpReply list(KernelStore& store, const HttpRequestData& request, const Principal& who) {
     HttpReply error;
     const auto limit = readLimit(request.query, kSessionPage, kSessionPage, error);
     if (!limit)
@@ -93,16 +89,15 @@ HttpReply list(KernelStore &store, const HttpRequestData &request, const Princip
     if (more)
         rows.removeLast();
     QJsonArray items;
-    for (const ConversationRecord &row : rows)
+    for (const ConversationRecord& row : rows)
         items.append(sessionJson(row));
-    QJsonObject out{{u"items"_s, items}};
+    QJsonObject out { { u"items"_s, items } };
     if (more)
         out.insert(u"nextCursor"_s, encodeCursor(rows.last()));
     return HttpReply::json(out);
 }
 
-HttpReply patch(KernelContext &context, const HttpRequestData &request, const Principal &who)
-{
+HttpReply patch(KernelContext& context, const HttpRequestData& request, const Principal& who) {
     const auto conversation = owned(context.store, request.args[0], who);
     if (!conversation)
         return notFound();
@@ -122,13 +117,12 @@ HttpReply patch(KernelContext &context, const HttpRequestData &request, const Pr
         context.store.setTitle(conversation->id, title->trimmed());
     if (pinned)
         context.store.setPinned(conversation->id, *pinned);
-    context.hub.conversationChanged(who.identity.id, who.identity.tenantId, conversation->id,
-                                    u"UPDATE"_s);
+    context.hub.conversationChanged(
+        who.identity.id, who.identity.tenantId, conversation->id, u"UPDATE"_s);
     return HttpReply::json(sessionJson(*context.store.conversation(conversation->id)));
 }
 
-HttpReply transcript(KernelStore &store, const HttpRequestData &request, const Principal &who)
-{
+HttpReply transcript(KernelStore& store, const HttpRequestData& request, const Principal& who) {
     const auto conversation = owned(store, request.args[0], who);
     if (!conversation)
         return notFound();
@@ -138,14 +132,14 @@ HttpReply transcript(KernelStore &store, const HttpRequestData &request, const P
         return error;
     const QString direction = request.query.queryItemValue(u"direction"_s);
     if (!direction.isEmpty() && direction != u"before"_s && direction != u"after"_s)
-        return HttpReply::error(400, u"invalid_request"_s,
-                                u"\"direction\" must be \"before\" or \"after\""_s);
+        return HttpReply::error(
+            400, u"invalid_request"_s, u"\"direction\" must be \"before\" or \"after\""_s);
     std::optional<qint64> cursor;
     if (request.query.hasQueryItem(u"cursor"_s)) {
         cursor = store.entrySeq(conversation->id, request.query.queryItemValue(u"cursor"_s));
         if (!cursor)
-            return HttpReply::error(400, u"invalid_cursor"_s,
-                                    u"The cursor is not an entry of this conversation"_s);
+            return HttpReply::error(
+                400, u"invalid_cursor"_s, u"The cursor is not an entry of this conversation"_s);
     }
 
     const bool before = direction == u"before"_s;
@@ -159,9 +153,9 @@ HttpReply transcript(KernelStore &store, const HttpRequestData &request, const P
             rows.removeLast();
     }
     QJsonArray entries;
-    for (const EntryRecord &row : rows)
+    for (const EntryRecord& row : rows)
         entries.append(entryJson(row));
-    QJsonObject out{{u"entries"_s, entries}};
+    QJsonObject out { { u"entries"_s, entries } };
     // Pages are always oldest first; the cursor points past the page in its direction.
     if (more)
         out.insert(u"nextCursor"_s, before ? rows.first().uuid : rows.last().uuid);
@@ -170,42 +164,41 @@ HttpReply transcript(KernelStore &store, const HttpRequestData &request, const P
 
 } // namespace
 
-void registerSessionRoutes(KernelHttpServer &server, KernelContext &context)
-{
-    KernelStore &store = context.store;
+void registerSessionRoutes(KernelHttpServer& server, KernelContext& context) {
+    KernelStore& store = context.store;
     server.route(u"GET"_s, u"/v1/sessions"_s,
-                 authed(context, [&store](const HttpRequestData &request, const Principal &who) {
-                     return list(store, request, who);
-                 }));
+        authed(context, [&store](const HttpRequestData& request, const Principal& who) {
+            return list(store, request, who);
+        }));
     server.route(u"GET"_s, u"/v1/sessions/{}"_s,
-                 authed(context, [&store](const HttpRequestData &request, const Principal &who) {
-                     const auto conversation = owned(store, request.args[0], who);
-                     if (!conversation)
-                         return notFound();
-                     QJsonObject detail = sessionJson(*conversation);
-                     detail.insert(u"model"_s, u"orvane-demo-agent"_s);
-                     return HttpReply::json(detail);
-                 }));
+        authed(context, [&store](const HttpRequestData& request, const Principal& who) {
+            const auto conversation = owned(store, request.args[0], who);
+            if (!conversation)
+                return notFound();
+            QJsonObject detail = sessionJson(*conversation);
+            detail.insert(u"model"_s, u"orvane-demo-agent"_s);
+            return HttpReply::json(detail);
+        }));
     server.route(u"PATCH"_s, u"/v1/sessions/{}"_s,
-                 authed(context, [&context](const HttpRequestData &request, const Principal &who) {
-                     return patch(context, request, who);
-                 }));
+        authed(context, [&context](const HttpRequestData& request, const Principal& who) {
+            return patch(context, request, who);
+        }));
     server.route(u"DELETE"_s, u"/v1/sessions/{}"_s,
-                 authed(context, [&context](const HttpRequestData &request, const Principal &who) {
-                     const auto conversation = owned(context.store, request.args[0], who);
-                     if (!conversation)
-                         return notFound();
-                     context.store.softDeleteConversation(conversation->id,
-                                                          QDateTime::currentMSecsSinceEpoch());
-                     context.hub.conversationDeleted(conversation->id);
-                     context.hub.conversationChanged(who.identity.id, who.identity.tenantId,
-                                                     conversation->id, u"DELETE"_s);
-                     return HttpReply::noContent();
-                 }));
+        authed(context, [&context](const HttpRequestData& request, const Principal& who) {
+            const auto conversation = owned(context.store, request.args[0], who);
+            if (!conversation)
+                return notFound();
+            context.store.softDeleteConversation(
+                conversation->id, QDateTime::currentMSecsSinceEpoch());
+            context.hub.conversationDeleted(conversation->id);
+            context.hub.conversationChanged(
+                who.identity.id, who.identity.tenantId, conversation->id, u"DELETE"_s);
+            return HttpReply::noContent();
+        }));
     server.route(u"GET"_s, u"/v1/sessions/{}/transcript"_s,
-                 authed(context, [&store](const HttpRequestData &request, const Principal &who) {
-                     return transcript(store, request, who);
-                 }));
+        authed(context, [&store](const HttpRequestData& request, const Principal& who) {
+            return transcript(store, request, who);
+        }));
 }
 
 } // namespace kernel

@@ -10,8 +10,7 @@ namespace kernel {
 namespace {
 
 // Replaces every string value "$sessionId" with the conversation's id, at any depth.
-QJsonValue substitute(const QJsonValue &value, const QString &sessionId)
-{
+QJsonValue substitute(const QJsonValue& value, const QString& sessionId) {
     if (value.isString() && value.toString() == u"$sessionId"_s)
         return sessionId;
     if (value.isObject()) {
@@ -29,15 +28,14 @@ QJsonValue substitute(const QJsonValue &value, const QString &sessionId)
     return value;
 }
 
-bool checkStep(const QJsonValue &value, QString &error)
-{
+bool checkStep(const QJsonValue& value, QString& error) {
     if (!value.isObject()) {
         error = u"every step must be an object"_s;
         return false;
     }
     const QJsonObject step = value.toObject();
     const int kinds = int(step.contains(u"event"_s)) + int(step.contains(u"raw"_s))
-                      + int(step.contains(u"fault"_s)) + int(step.contains(u"wait"_s));
+        + int(step.contains(u"fault"_s)) + int(step.contains(u"wait"_s));
     if (kinds != 1) {
         error = u"a step needs exactly one of \"event\", \"raw\", \"fault\", \"wait\""_s;
         return false;
@@ -46,13 +44,13 @@ bool checkStep(const QJsonValue &value, QString &error)
         error = u"\"event\" must be an object"_s;
         return false;
     }
-    static const QStringList faults{u"close"_s, u"malformed"_s, u"unknown_event"_s,
-                                    u"invalid_token"_s};
+    static const QStringList faults { u"close"_s, u"malformed"_s, u"unknown_event"_s,
+        u"invalid_token"_s };
     if (step.contains(u"fault"_s) && !faults.contains(step.value(u"fault"_s).toString())) {
         error = u"unknown fault %1"_s.arg(step.value(u"fault"_s).toString());
         return false;
     }
-    static const QStringList waits{u"permission_response"_s, u"question_response"_s};
+    static const QStringList waits { u"permission_response"_s, u"question_response"_s };
     if (step.contains(u"wait"_s) && !waits.contains(step.value(u"wait"_s).toString())) {
         error = u"\"wait\" must be permission_response or question_response"_s;
         return false;
@@ -62,8 +60,7 @@ bool checkStep(const QJsonValue &value, QString &error)
 
 } // namespace
 
-bool Scenario::load(const QString &file, QString &error)
-{
+bool Scenario::load(const QString& file, QString& error) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
         error = u"cannot read scenario %1: %2"_s.arg(file, f.errorString());
@@ -78,9 +75,8 @@ bool Scenario::load(const QString &file, QString &error)
     return loadJson(doc.object(), error);
 }
 
-bool Scenario::loadJson(const QJsonObject &root, QString &error)
-{
-    for (const QJsonValue &value : root.value(u"turns"_s).toArray()) {
+bool Scenario::loadJson(const QJsonObject& root, QString& error) {
+    for (const QJsonValue& value : root.value(u"turns"_s).toArray()) {
         const QJsonObject turn = value.toObject();
         Rule rule;
         rule.exact = turn.value(u"match"_s).toString();
@@ -90,12 +86,12 @@ bool Scenario::loadJson(const QJsonObject &root, QString &error)
             error = u"a scripted turn needs \"match\" or \"contains\""_s;
             return false;
         }
-        for (const QJsonValue &step : rule.steps)
+        for (const QJsonValue& step : rule.steps)
             if (!checkStep(step, error))
                 return false;
         m_rules.append(rule);
     }
-    for (const QJsonValue &value : root.value(u"rest"_s).toArray()) {
+    for (const QJsonValue& value : root.value(u"rest"_s).toArray()) {
         const QJsonObject object = value.toObject();
         RestFault fault;
         fault.method = object.value(u"method"_s).toString().toUpper();
@@ -117,10 +113,10 @@ bool Scenario::loadJson(const QJsonObject &root, QString &error)
             const QString form = object.value(u"envelope"_s).toString(u"nested"_s);
             if (object.contains(u"body"_s)) {
                 const QJsonValue body = object.value(u"body"_s);
-                fault.reply = HttpReply{status, body.isString()
-                                                    ? body.toString().toUtf8()
-                                                    : QJsonDocument::fromVariant(body.toVariant())
-                                                          .toJson(QJsonDocument::Compact)};
+                fault.reply = HttpReply { status,
+                    body.isString() ? body.toString().toUtf8()
+                                    : QJsonDocument::fromVariant(body.toVariant())
+                                          .toJson(QJsonDocument::Compact) };
             } else if (form == u"flat"_s) {
                 fault.reply = HttpReply::flatError(status, code, message);
             } else {
@@ -132,10 +128,9 @@ bool Scenario::loadJson(const QJsonObject &root, QString &error)
     return true;
 }
 
-std::optional<Scenario::RestFault> Scenario::takeRestFault(const QString &method,
-                                                           const QString &path)
-{
-    for (RestFault &fault : m_restFaults) {
+std::optional<Scenario::RestFault> Scenario::takeRestFault(
+    const QString& method, const QString& path) {
+    for (RestFault& fault : m_restFaults) {
         if (fault.remaining == 0 || (!fault.method.isEmpty() && fault.method != method))
             continue;
         const bool match = fault.path.endsWith(u'*') ? path.startsWith(fault.path.chopped(1))
@@ -149,16 +144,15 @@ std::optional<Scenario::RestFault> Scenario::takeRestFault(const QString &method
     return std::nullopt;
 }
 
-std::optional<QList<TurnStep>> Scenario::turnFor(const QString &text,
-                                                 const QString &sessionId) const
-{
-    for (const Rule &rule : m_rules) {
+std::optional<QList<TurnStep>> Scenario::turnFor(
+    const QString& text, const QString& sessionId) const {
+    for (const Rule& rule : m_rules) {
         const bool match = rule.exact.isEmpty() ? text.contains(rule.contains, Qt::CaseInsensitive)
                                                 : text.trimmed() == rule.exact;
         if (!match)
             continue;
         QList<TurnStep> steps;
-        for (const QJsonValue &value : rule.steps) {
+        for (const QJsonValue& value : rule.steps) {
             const QJsonObject object = value.toObject();
             TurnStep step;
             step.delayMs = object.value(u"delayMs"_s).toInt(0);
@@ -169,8 +163,8 @@ std::optional<QList<TurnStep>> Scenario::turnFor(const QString &text,
                 step.raw = object.value(u"raw"_s).toString();
             } else if (object.contains(u"wait"_s)) {
                 step.kind = object.value(u"wait"_s).toString() == u"permission_response"_s
-                                ? TurnStep::Kind::WaitPermission
-                                : TurnStep::Kind::WaitQuestion;
+                    ? TurnStep::Kind::WaitPermission
+                    : TurnStep::Kind::WaitQuestion;
             } else {
                 const QString fault = object.value(u"fault"_s).toString();
                 if (fault == u"close"_s) {
@@ -181,8 +175,8 @@ std::optional<QList<TurnStep>> Scenario::turnFor(const QString &text,
                     step.kind = TurnStep::Kind::Raw;
                     step.raw = u"{\"type\": \"content_delta\", \"sessionId\": "_s;
                 } else {
-                    step.event = QJsonObject{{u"type"_s, u"scripted_unknown_event"_s},
-                                             {u"sessionId"_s, sessionId}};
+                    step.event = QJsonObject { { u"type"_s, u"scripted_unknown_event"_s },
+                        { u"sessionId"_s, sessionId } };
                 }
             }
             steps.append(step);

@@ -5,7 +5,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
-
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -13,17 +12,15 @@ using namespace Qt::StringLiterals;
 namespace kernel {
 namespace {
 
-QVariant nullable(const QString &text)
-{
+QVariant nullable(const QString& text) {
     return text.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
 }
 
-QString newId()
-{
+QString newId() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-const char *const kSchema[] = {
+const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS tenants (id TEXT PRIMARY KEY, slug TEXT NOT NULL UNIQUE)",
     "CREATE TABLE IF NOT EXISTS identities (id TEXT PRIMARY KEY,"
     " tenant_id TEXT NOT NULL REFERENCES tenants(id), email TEXT NOT NULL UNIQUE COLLATE NOCASE,"
@@ -52,8 +49,7 @@ const char *const kSchema[] = {
     " tokens INTEGER NOT NULL, PRIMARY KEY (identity_id, period))",
 };
 
-IdentityRecord identityFrom(const QSqlQuery &q)
-{
+IdentityRecord identityFrom(const QSqlQuery& q) {
     IdentityRecord r;
     r.id = q.value(0).toString();
     r.tenantId = q.value(1).toString();
@@ -68,12 +64,12 @@ IdentityRecord identityFrom(const QSqlQuery &q)
     return r;
 }
 
-constexpr auto kIdentityColumns =
-    "SELECT i.id, i.tenant_id, i.email, i.display_name, i.role, i.password_hash, i.created_ms,"
-    " i.last_login_ms, i.deletion_ms, t.slug FROM identities i JOIN tenants t ON t.id = i.tenant_id ";
+constexpr auto kIdentityColumns
+    = "SELECT i.id, i.tenant_id, i.email, i.display_name, i.role, i.password_hash, i.created_ms,"
+      " i.last_login_ms, i.deletion_ms, t.slug FROM identities i JOIN tenants t ON t.id = "
+      "i.tenant_id ";
 
-ConversationRecord conversationFrom(const QSqlQuery &q)
-{
+ConversationRecord conversationFrom(const QSqlQuery& q) {
     ConversationRecord r;
     r.id = q.value(0).toString();
     r.identityId = q.value(1).toString();
@@ -88,12 +84,11 @@ ConversationRecord conversationFrom(const QSqlQuery &q)
     return r;
 }
 
-constexpr auto kConversationColumns =
-    "SELECT id, identity_id, tenant_id, title, first_prompt, created_ms, last_seen_ms,"
-    " message_count, channel, pinned FROM conversations ";
+constexpr auto kConversationColumns
+    = "SELECT id, identity_id, tenant_id, title, first_prompt, created_ms, last_seen_ms,"
+      " message_count, channel, pinned FROM conversations ";
 
-EntryRecord entryFrom(const QSqlQuery &q)
-{
+EntryRecord entryFrom(const QSqlQuery& q) {
     EntryRecord r;
     r.seq = q.value(0).toLongLong();
     r.uuid = q.value(1).toString();
@@ -109,25 +104,21 @@ EntryRecord entryFrom(const QSqlQuery &q)
     return r;
 }
 
-constexpr auto kEntryColumns =
-    "SELECT seq, uuid, conversation_id, parent_uuid, type, ts_ms, message FROM entries ";
+constexpr auto kEntryColumns
+    = "SELECT seq, uuid, conversation_id, parent_uuid, type, ts_ms, message FROM entries ";
 
 } // namespace
 
 KernelStore::KernelStore()
-    : m_connectionName(u"kernel-store-"_s + newId())
-{
-}
+    : m_connectionName(u"kernel-store-"_s + newId()) { }
 
-KernelStore::~KernelStore()
-{
+KernelStore::~KernelStore() {
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-bool KernelStore::open(const QString &file, QString &error)
-{
+bool KernelStore::open(const QString& file, QString& error) {
     m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connectionName);
     m_db.setDatabaseName(file.isEmpty() ? u":memory:"_s : file);
     if (!m_db.open()) {
@@ -137,13 +128,12 @@ bool KernelStore::open(const QString &file, QString &error)
     return createSchema(error);
 }
 
-bool KernelStore::createSchema(QString &error)
-{
+bool KernelStore::createSchema(QString& error) {
     QSqlQuery q(m_db);
-    for (const char *statement : {"PRAGMA foreign_keys = ON", "PRAGMA journal_mode = WAL",
-                                  "PRAGMA synchronous = NORMAL"})
+    for (const char* statement :
+        { "PRAGMA foreign_keys = ON", "PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL" })
         q.exec(QString::fromLatin1(statement));
-    for (const char *statement : kSchema) {
+    for (const char* statement : kSchema) {
         if (!q.exec(QString::fromLatin1(statement))) {
             error = q.lastError().text();
             return false;
@@ -152,216 +142,187 @@ bool KernelStore::createSchema(QString &error)
     return true;
 }
 
-QSqlQuery KernelStore::run(const QString &sql, const QVariantList &values)
-{
+QSqlQuery KernelStore::run(const QString& sql, const QVariantList& values) {
     QSqlQuery q(m_db);
     q.prepare(sql);
-    for (const QVariant &value : values)
+    for (const QVariant& value : values)
         q.addBindValue(value);
     if (!q.exec()) {
         // A failing statement is a defect of ours, never of the input (all input is bound).
         std::fprintf(stderr, "[ERROR] kernel.sql_failed %s: %s\n", qPrintable(sql),
-                     qPrintable(q.lastError().text()));
+            qPrintable(q.lastError().text()));
     }
     return q;
 }
 
-QString KernelStore::ensureTenant(const QString &slug)
-{
-    QSqlQuery q = run(u"SELECT id FROM tenants WHERE slug = ?"_s, {slug});
+QString KernelStore::ensureTenant(const QString& slug) {
+    QSqlQuery q = run(u"SELECT id FROM tenants WHERE slug = ?"_s, { slug });
     if (q.next())
         return q.value(0).toString();
     const QString id = newId();
-    run(u"INSERT INTO tenants (id, slug) VALUES (?, ?)"_s, {id, slug});
+    run(u"INSERT INTO tenants (id, slug) VALUES (?, ?)"_s, { id, slug });
     return id;
 }
 
-QString KernelStore::tenantSlug(const QString &tenantId)
-{
-    QSqlQuery q = run(u"SELECT slug FROM tenants WHERE id = ?"_s, {tenantId});
+QString KernelStore::tenantSlug(const QString& tenantId) {
+    QSqlQuery q = run(u"SELECT slug FROM tenants WHERE id = ?"_s, { tenantId });
     return q.next() ? q.value(0).toString() : QString();
 }
 
-std::optional<IdentityRecord> KernelStore::identityByEmail(const QString &email)
-{
-    QSqlQuery q = run(QString::fromLatin1(kIdentityColumns) + u"WHERE i.email = ?"_s, {email});
+std::optional<IdentityRecord> KernelStore::identityByEmail(const QString& email) {
+    QSqlQuery q = run(QString::fromLatin1(kIdentityColumns) + u"WHERE i.email = ?"_s, { email });
     if (!q.next())
         return std::nullopt;
     return identityFrom(q);
 }
 
-std::optional<IdentityRecord> KernelStore::identityById(const QString &id)
-{
-    QSqlQuery q = run(QString::fromLatin1(kIdentityColumns) + u"WHERE i.id = ?"_s, {id});
+std::optional<IdentityRecord> KernelStore::identityById(const QString& id) {
+    QSqlQuery q = run(QString::fromLatin1(kIdentityColumns) + u"WHERE i.id = ?"_s, { id });
     if (!q.next())
         return std::nullopt;
     return identityFrom(q);
 }
 
-QList<IdentityRecord> KernelStore::identitiesOfTenant(const QString &tenantId)
-{
+QList<IdentityRecord> KernelStore::identitiesOfTenant(const QString& tenantId) {
     QSqlQuery q = run(QString::fromLatin1(kIdentityColumns)
-                          + u"WHERE i.tenant_id = ? ORDER BY i.created_ms, i.email"_s,
-                      {tenantId});
+            + u"WHERE i.tenant_id = ? ORDER BY i.created_ms, i.email"_s,
+        { tenantId });
     QList<IdentityRecord> out;
     while (q.next())
         out.append(identityFrom(q));
     return out;
 }
 
-bool KernelStore::insertIdentity(const IdentityRecord &r)
-{
+bool KernelStore::insertIdentity(const IdentityRecord& r) {
     QSqlQuery q = run(u"INSERT INTO identities (id, tenant_id, email, display_name, role,"
                       " password_hash, created_ms) VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
-                      {r.id, r.tenantId, r.email, nullable(r.displayName), r.role, r.passwordHash,
-                       r.createdMs});
+        { r.id, r.tenantId, r.email, nullable(r.displayName), r.role, r.passwordHash,
+            r.createdMs });
     return q.numRowsAffected() == 1;
 }
 
-void KernelStore::setDisplayName(const QString &id, const QString &displayName)
-{
-    run(u"UPDATE identities SET display_name = ? WHERE id = ?"_s, {nullable(displayName), id});
+void KernelStore::setDisplayName(const QString& id, const QString& displayName) {
+    run(u"UPDATE identities SET display_name = ? WHERE id = ?"_s, { nullable(displayName), id });
 }
 
-void KernelStore::setPasswordHash(const QString &id, const QString &hash)
-{
-    run(u"UPDATE identities SET password_hash = ? WHERE id = ?"_s, {hash, id});
+void KernelStore::setPasswordHash(const QString& id, const QString& hash) {
+    run(u"UPDATE identities SET password_hash = ? WHERE id = ?"_s, { hash, id });
 }
 
-void KernelStore::setRole(const QString &id, const QString &role)
-{
-    run(u"UPDATE identities SET role = ? WHERE id = ?"_s, {role, id});
+void KernelStore::setRole(const QString& id, const QString& role) {
+    run(u"UPDATE identities SET role = ? WHERE id = ?"_s, { role, id });
 }
 
-void KernelStore::setLastLogin(const QString &id, qint64 ms)
-{
-    run(u"UPDATE identities SET last_login_ms = ? WHERE id = ?"_s, {ms, id});
+void KernelStore::setLastLogin(const QString& id, qint64 ms) {
+    run(u"UPDATE identities SET last_login_ms = ? WHERE id = ?"_s, { ms, id });
 }
 
-void KernelStore::setDeletionScheduled(const QString &id, qint64 ms)
-{
+void KernelStore::setDeletionScheduled(const QString& id, qint64 ms) {
     run(u"UPDATE identities SET deletion_ms = ? WHERE id = ?"_s,
-        {ms > 0 ? QVariant(ms) : QVariant(QMetaType::fromType<qint64>()), id});
+        { ms > 0 ? QVariant(ms) : QVariant(QMetaType::fromType<qint64>()), id });
 }
 
-void KernelStore::deleteIdentity(const QString &id)
-{
-    run(u"DELETE FROM identities WHERE id = ?"_s, {id});
+void KernelStore::deleteIdentity(const QString& id) {
+    run(u"DELETE FROM identities WHERE id = ?"_s, { id });
 }
 
-QString KernelStore::createAuthSession(const QString &identityId, qint64 nowMs)
-{
+QString KernelStore::createAuthSession(const QString& identityId, qint64 nowMs) {
     const QString id = newId();
     run(u"INSERT INTO auth_sessions (id, identity_id, created_ms) VALUES (?, ?, ?)"_s,
-        {id, identityId, nowMs});
+        { id, identityId, nowMs });
     return id;
 }
 
-bool KernelStore::authSessionActive(const QString &sessionId)
-{
-    QSqlQuery q = run(u"SELECT 1 FROM auth_sessions WHERE id = ? AND revoked_ms IS NULL"_s,
-                      {sessionId});
+bool KernelStore::authSessionActive(const QString& sessionId) {
+    QSqlQuery q
+        = run(u"SELECT 1 FROM auth_sessions WHERE id = ? AND revoked_ms IS NULL"_s, { sessionId });
     return q.next();
 }
 
-QString KernelStore::authSessionOwner(const QString &sessionId)
-{
-    QSqlQuery q = run(u"SELECT identity_id FROM auth_sessions WHERE id = ?"_s, {sessionId});
+QString KernelStore::authSessionOwner(const QString& sessionId) {
+    QSqlQuery q = run(u"SELECT identity_id FROM auth_sessions WHERE id = ?"_s, { sessionId });
     return q.next() ? q.value(0).toString() : QString();
 }
 
-void KernelStore::revokeAuthSession(const QString &sessionId, qint64 nowMs)
-{
+void KernelStore::revokeAuthSession(const QString& sessionId, qint64 nowMs) {
     run(u"UPDATE auth_sessions SET revoked_ms = ? WHERE id = ? AND revoked_ms IS NULL"_s,
-        {nowMs, sessionId});
+        { nowMs, sessionId });
 }
 
-void KernelStore::revokeAllAuthSessions(const QString &identityId, qint64 nowMs)
-{
+void KernelStore::revokeAllAuthSessions(const QString& identityId, qint64 nowMs) {
     run(u"UPDATE auth_sessions SET revoked_ms = ? WHERE identity_id = ? AND revoked_ms IS NULL"_s,
-        {nowMs, identityId});
+        { nowMs, identityId });
 }
 
-void KernelStore::insertRefreshToken(const QString &hash, const QString &sessionId, qint64 nowMs)
-{
+void KernelStore::insertRefreshToken(const QString& hash, const QString& sessionId, qint64 nowMs) {
     run(u"INSERT INTO refresh_tokens (token_hash, session_id, created_ms) VALUES (?, ?, ?)"_s,
-        {hash, sessionId, nowMs});
+        { hash, sessionId, nowMs });
 }
 
-std::optional<RefreshTokenRecord> KernelStore::refreshToken(const QString &hash)
-{
+std::optional<RefreshTokenRecord> KernelStore::refreshToken(const QString& hash) {
     QSqlQuery q = run(
         u"SELECT session_id, created_ms, rotated_ms FROM refresh_tokens WHERE token_hash = ?"_s,
-        {hash});
+        { hash });
     if (!q.next())
         return std::nullopt;
-    return RefreshTokenRecord{q.value(0).toString(), q.value(1).toLongLong(),
-                              q.value(2).toLongLong()};
+    return RefreshTokenRecord { q.value(0).toString(), q.value(1).toLongLong(),
+        q.value(2).toLongLong() };
 }
 
-bool KernelStore::markRotated(const QString &hash, qint64 nowMs)
-{
+bool KernelStore::markRotated(const QString& hash, qint64 nowMs) {
     QSqlQuery q = run(u"UPDATE refresh_tokens SET rotated_ms = ?"
                       " WHERE token_hash = ? AND rotated_ms IS NULL"_s,
-                      {nowMs, hash});
+        { nowMs, hash });
     return q.numRowsAffected() == 1;
 }
 
-std::optional<ConversationRecord> KernelStore::conversation(const QString &id, bool includeDeleted)
-{
+std::optional<ConversationRecord> KernelStore::conversation(
+    const QString& id, bool includeDeleted) {
     QSqlQuery q = run(QString::fromLatin1(kConversationColumns) + u"WHERE id = ?"_s
-                          + (includeDeleted ? QString() : u" AND deleted_ms IS NULL"_s),
-                      {id});
+            + (includeDeleted ? QString() : u" AND deleted_ms IS NULL"_s),
+        { id });
     if (!q.next())
         return std::nullopt;
     return conversationFrom(q);
 }
 
-bool KernelStore::insertConversation(const ConversationRecord &r)
-{
+bool KernelStore::insertConversation(const ConversationRecord& r) {
     QSqlQuery q = run(u"INSERT INTO conversations (id, identity_id, tenant_id, title, first_prompt,"
                       " created_ms, last_seen_ms, channel) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                      {r.id, r.identityId, r.tenantId, nullable(r.title), nullable(r.firstPrompt),
-                       r.createdMs, r.lastSeenMs, nullable(r.channel)});
+        { r.id, r.identityId, r.tenantId, nullable(r.title), nullable(r.firstPrompt), r.createdMs,
+            r.lastSeenMs, nullable(r.channel) });
     return q.numRowsAffected() == 1;
 }
 
-void KernelStore::setTitle(const QString &id, const QString &title)
-{
-    run(u"UPDATE conversations SET title = ? WHERE id = ?"_s, {title, id});
+void KernelStore::setTitle(const QString& id, const QString& title) {
+    run(u"UPDATE conversations SET title = ? WHERE id = ?"_s, { title, id });
 }
 
-void KernelStore::setPinned(const QString &id, bool pinned)
-{
-    run(u"UPDATE conversations SET pinned = ? WHERE id = ?"_s, {pinned ? 1 : 0, id});
+void KernelStore::setPinned(const QString& id, bool pinned) {
+    run(u"UPDATE conversations SET pinned = ? WHERE id = ?"_s, { pinned ? 1 : 0, id });
 }
 
-void KernelStore::softDeleteConversation(const QString &id, qint64 nowMs)
-{
-    run(u"UPDATE conversations SET deleted_ms = ? WHERE id = ?"_s, {nowMs, id});
+void KernelStore::softDeleteConversation(const QString& id, qint64 nowMs) {
+    run(u"UPDATE conversations SET deleted_ms = ? WHERE id = ?"_s, { nowMs, id });
 }
 
-void KernelStore::touchConversation(const QString &id, qint64 nowMs, const QString &firstPrompt)
-{
+void KernelStore::touchConversation(const QString& id, qint64 nowMs, const QString& firstPrompt) {
     run(u"UPDATE conversations SET last_seen_ms = ?,"
         " first_prompt = COALESCE(first_prompt, ?) WHERE id = ?"_s,
-        {nowMs, nullable(firstPrompt), id});
+        { nowMs, nullable(firstPrompt), id });
 }
 
-void KernelStore::refreshMessageCount(const QString &id)
-{
+void KernelStore::refreshMessageCount(const QString& id) {
     run(u"UPDATE conversations SET message_count = (SELECT COUNT(*) FROM entries"
         " WHERE conversation_id = ? AND type IN ('user', 'assistant')) WHERE id = ?"_s,
-        {id, id});
+        { id, id });
 }
 
-QList<ConversationRecord>
-KernelStore::conversationsPage(const QString &identityId,
-                               const std::optional<ConversationCursor> &after, int limit)
-{
+QList<ConversationRecord> KernelStore::conversationsPage(
+    const QString& identityId, const std::optional<ConversationCursor>& after, int limit) {
     QString sql = QString::fromLatin1(kConversationColumns)
-                  + u"WHERE identity_id = ? AND deleted_ms IS NULL"_s;
-    QVariantList values{identityId};
+        + u"WHERE identity_id = ? AND deleted_ms IS NULL"_s;
+    QVariantList values { identityId };
     if (after) {
         const int p = after->pinned ? 1 : 0;
         sql += u" AND (pinned < ? OR (pinned = ? AND (last_seen_ms < ?"
@@ -377,37 +338,33 @@ KernelStore::conversationsPage(const QString &identityId,
     return out;
 }
 
-qint64 KernelStore::appendEntry(const EntryRecord &e)
-{
+qint64 KernelStore::appendEntry(const EntryRecord& e) {
     QVariant message(QMetaType::fromType<QString>());
     if (!e.message.isUndefined() && !e.message.isNull())
-        message = QString::fromUtf8(QJsonDocument(QJsonArray{e.message}).toJson(QJsonDocument::Compact));
+        message = QString::fromUtf8(
+            QJsonDocument(QJsonArray { e.message }).toJson(QJsonDocument::Compact));
     QSqlQuery q = run(u"INSERT INTO entries (uuid, conversation_id, parent_uuid, type, ts_ms,"
                       " message) VALUES (?, ?, ?, ?, ?, ?)"_s,
-                      {e.uuid, e.conversationId, nullable(e.parentUuid), e.type, e.timestampMs,
-                       message});
+        { e.uuid, e.conversationId, nullable(e.parentUuid), e.type, e.timestampMs, message });
     return q.lastInsertId().toLongLong();
 }
 
-std::optional<qint64> KernelStore::entrySeq(const QString &conversationId, const QString &uuid)
-{
+std::optional<qint64> KernelStore::entrySeq(const QString& conversationId, const QString& uuid) {
     QSqlQuery q = run(u"SELECT seq FROM entries WHERE conversation_id = ? AND uuid = ?"_s,
-                      {conversationId, uuid});
+        { conversationId, uuid });
     if (!q.next())
         return std::nullopt;
     return q.value(0).toLongLong();
 }
 
-bool KernelStore::entryUuidTaken(const QString &uuid)
-{
-    return run(u"SELECT 1 FROM entries WHERE uuid = ?"_s, {uuid}).next();
+bool KernelStore::entryUuidTaken(const QString& uuid) {
+    return run(u"SELECT 1 FROM entries WHERE uuid = ?"_s, { uuid }).next();
 }
 
-QList<EntryRecord> KernelStore::entriesBefore(const QString &conversationId,
-                                              std::optional<qint64> beforeSeq, int limit)
-{
+QList<EntryRecord> KernelStore::entriesBefore(
+    const QString& conversationId, std::optional<qint64> beforeSeq, int limit) {
     QString sql = QString::fromLatin1(kEntryColumns) + u"WHERE conversation_id = ?"_s;
-    QVariantList values{conversationId};
+    QVariantList values { conversationId };
     if (beforeSeq) {
         sql += u" AND seq < ?"_s;
         values << *beforeSeq;
@@ -421,11 +378,10 @@ QList<EntryRecord> KernelStore::entriesBefore(const QString &conversationId,
     return out;
 }
 
-QList<EntryRecord> KernelStore::entriesAfter(const QString &conversationId,
-                                             std::optional<qint64> afterSeq, int limit)
-{
+QList<EntryRecord> KernelStore::entriesAfter(
+    const QString& conversationId, std::optional<qint64> afterSeq, int limit) {
     QString sql = QString::fromLatin1(kEntryColumns) + u"WHERE conversation_id = ?"_s;
-    QVariantList values{conversationId};
+    QVariantList values { conversationId };
     if (afterSeq) {
         sql += u" AND seq > ?"_s;
         values << *afterSeq;
@@ -439,30 +395,26 @@ QList<EntryRecord> KernelStore::entriesAfter(const QString &conversationId,
     return out;
 }
 
-QString KernelStore::lastEntryUuid(const QString &conversationId)
-{
+QString KernelStore::lastEntryUuid(const QString& conversationId) {
     QSqlQuery q = run(u"SELECT uuid FROM entries WHERE conversation_id = ?"
                       " ORDER BY seq DESC LIMIT 1"_s,
-                      {conversationId});
+        { conversationId });
     return q.next() ? q.value(0).toString() : QString();
 }
 
-void KernelStore::deleteEntriesFrom(const QString &conversationId, qint64 seq)
-{
-    run(u"DELETE FROM entries WHERE conversation_id = ? AND seq >= ?"_s, {conversationId, seq});
+void KernelStore::deleteEntriesFrom(const QString& conversationId, qint64 seq) {
+    run(u"DELETE FROM entries WHERE conversation_id = ? AND seq >= ?"_s, { conversationId, seq });
 }
 
-void KernelStore::addUsage(const QString &identityId, const QString &period, qint64 tokens)
-{
+void KernelStore::addUsage(const QString& identityId, const QString& period, qint64 tokens) {
     run(u"INSERT INTO usage (identity_id, period, tokens) VALUES (?, ?, ?)"
         " ON CONFLICT (identity_id, period) DO UPDATE SET tokens = tokens + excluded.tokens"_s,
-        {identityId, period, tokens});
+        { identityId, period, tokens });
 }
 
-qint64 KernelStore::usage(const QString &identityId, const QString &period)
-{
-    QSqlQuery q = run(u"SELECT tokens FROM usage WHERE identity_id = ? AND period = ?"_s,
-                      {identityId, period});
+qint64 KernelStore::usage(const QString& identityId, const QString& period) {
+    QSqlQuery q = run(
+        u"SELECT tokens FROM usage WHERE identity_id = ? AND period = ?"_s, { identityId, period });
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 

@@ -15,40 +15,36 @@ constexpr int kMaxBatch = 64;
 
 } // namespace
 
-Turn::Turn(KernelStore &store, QString conversationId, QString identityId, QString userEntryUuid,
-           QList<TurnStep> steps, QObject *parent)
+Turn::Turn(KernelStore& store, QString conversationId, QString identityId, QString userEntryUuid,
+    QList<TurnStep> steps, QObject* parent)
     : QObject(parent)
     , m_store(store)
     , m_conversationId(std::move(conversationId))
     , m_identityId(std::move(identityId))
     , m_lastUuid(userEntryUuid)
     , m_steps(std::move(steps))
-    , m_userEntryUuid(std::move(userEntryUuid))
-{
+    , m_userEntryUuid(std::move(userEntryUuid)) {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &Turn::runStep);
 }
 
-void Turn::start()
-{
+void Turn::start() {
     scheduleNext();
 }
 
-bool Turn::isWaitingFor(const QString &requestId) const
-{
+bool Turn::isWaitingFor(const QString& requestId) const {
     return m_waiting && !m_steps.isEmpty()
-           && (m_steps.first().requestId.isEmpty() || m_steps.first().requestId == requestId);
+        && (m_steps.first().requestId.isEmpty() || m_steps.first().requestId == requestId);
 }
 
-void Turn::scheduleNext()
-{
+void Turn::scheduleNext() {
     if (m_finished)
         return;
     if (m_steps.isEmpty()) {
         finish();
         return;
     }
-    const TurnStep &next = m_steps.first();
+    const TurnStep& next = m_steps.first();
     if (next.kind == TurnStep::Kind::WaitPermission || next.kind == TurnStep::Kind::WaitQuestion) {
         m_waiting = true;
         return;
@@ -56,8 +52,7 @@ void Turn::scheduleNext()
     m_timer.start(std::max(0, next.delayMs));
 }
 
-void Turn::runStep()
-{
+void Turn::runStep() {
     // Unpaced steps (--stream-rate 0, scripted bursts) go out in batches: one timer round trip
     // per event would cost more than the event itself.
     for (int batch = 0; batch < kMaxBatch; ++batch) {
@@ -72,8 +67,7 @@ void Turn::runStep()
     scheduleNext();
 }
 
-void Turn::runOneStep()
-{
+void Turn::runOneStep() {
     const TurnStep step = m_steps.takeFirst();
     switch (step.kind) {
     case TurnStep::Kind::Emit:
@@ -94,8 +88,7 @@ void Turn::runOneStep()
     }
 }
 
-bool Turn::answer(const QString &type, const QString &requestId, const QJsonObject &event)
-{
+bool Turn::answer(const QString& type, const QString& requestId, const QJsonObject& event) {
     if (!isWaitingFor(requestId))
         return false;
     const TurnStep::Kind wanted = type == u"permission_response"_s ? TurnStep::Kind::WaitPermission
@@ -114,21 +107,18 @@ bool Turn::answer(const QString &type, const QString &requestId, const QJsonObje
     return true;
 }
 
-void Turn::cancel()
-{
+void Turn::cancel() {
     if (m_finished)
         return;
     m_timer.stop();
     m_steps.clear();
     m_waiting = false;
-    send(QJsonObject{{u"type"_s, u"message_stop"_s},
-                     {u"sessionId"_s, m_conversationId},
-                     {u"stopReason"_s, u"cancelled"_s}});
+    send(QJsonObject { { u"type"_s, u"message_stop"_s }, { u"sessionId"_s, m_conversationId },
+        { u"stopReason"_s, u"cancelled"_s } });
     finish();
 }
 
-void Turn::send(const QJsonObject &original)
-{
+void Turn::send(const QJsonObject& original) {
     QJsonObject event = original;
     if (event.value(u"type"_s).toString() == u"message_stop"_s) {
         // Token counts are the turn's own bookkeeping; scripted stops may omit them.
@@ -142,8 +132,7 @@ void Turn::send(const QJsonObject &original)
     Q_EMIT eventReady(event);
 }
 
-void Turn::record(const QJsonObject &event)
-{
+void Turn::record(const QJsonObject& event) {
     const QString type = event.value(u"type"_s).toString();
     if (event.value(u"sessionId"_s).toString() != m_conversationId)
         return;
@@ -161,17 +150,17 @@ void Turn::record(const QJsonObject &event)
     } else if (type == u"tool_call"_s) {
         flushThinking();
         flushContent();
-        m_toolNames.insert(event.value(u"toolUseId"_s).toString(),
-                           event.value(u"toolName"_s).toString());
+        m_toolNames.insert(
+            event.value(u"toolUseId"_s).toString(), event.value(u"toolName"_s).toString());
     } else if (type == u"tool_result"_s) {
         flushThinking();
         flushContent();
         const QString toolUseId = event.value(u"toolUseId"_s).toString();
-        QJsonObject message{{u"tool_use_id"_s, toolUseId},
-                            {u"toolName"_s, event.contains(u"toolName"_s)
-                                                ? event.value(u"toolName"_s).toString()
-                                                : m_toolNames.value(toolUseId)},
-                            {u"isError"_s, event.value(u"isError"_s).toBool(false)}};
+        QJsonObject message { { u"tool_use_id"_s, toolUseId },
+            { u"toolName"_s,
+                event.contains(u"toolName"_s) ? event.value(u"toolName"_s).toString()
+                                              : m_toolNames.value(toolUseId) },
+            { u"isError"_s, event.value(u"isError"_s).toBool(false) } };
         if (event.value(u"description"_s).isString())
             message.insert(u"description"_s, event.value(u"description"_s));
         if (event.value(u"visualPackage"_s).isString())
@@ -186,29 +175,27 @@ void Turn::record(const QJsonObject &event)
         flushThinking();
         flushContent();
         storeEntry(u"system"_s,
-                   QJsonObject{{u"content"_s, event.value(u"message"_s).toString()}}, true);
+            QJsonObject { { u"content"_s, event.value(u"message"_s).toString() } }, true);
     }
 }
 
-void Turn::flushThinking()
-{
+void Turn::flushThinking() {
     if (m_thinking.isEmpty())
         return;
     const QString text = std::exchange(m_thinking, QString());
-    storeEntry(u"thinking"_s, QJsonObject{{u"content"_s, text}});
+    storeEntry(u"thinking"_s, QJsonObject { { u"content"_s, text } });
 }
 
-void Turn::flushContent()
-{
+void Turn::flushContent() {
     if (m_content.isEmpty())
         return;
     const QString text = std::exchange(m_content, QString());
-    const QJsonArray blocks{QJsonObject{{u"type"_s, u"text"_s}, {u"text"_s, text}}};
-    storeEntry(u"assistant"_s, QJsonObject{{u"role"_s, u"assistant"_s}, {u"content"_s, blocks}});
+    const QJsonArray blocks { QJsonObject { { u"type"_s, u"text"_s }, { u"text"_s, text } } };
+    storeEntry(
+        u"assistant"_s, QJsonObject { { u"role"_s, u"assistant"_s }, { u"content"_s, blocks } });
 }
 
-void Turn::storeEntry(const QString &type, const QJsonValue &message, bool coversCurrent)
-{
+void Turn::storeEntry(const QString& type, const QJsonValue& message, bool coversCurrent) {
     EntryRecord entry;
     entry.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     entry.conversationId = m_conversationId;
@@ -229,12 +216,11 @@ void Turn::storeEntry(const QString &type, const QJsonValue &message, bool cover
     Q_EMIT entryStored(entry.uuid);
 }
 
-QList<QJsonObject> Turn::eventsAfter(const QString &afterUuid) const
-{
+QList<QJsonObject> Turn::eventsAfter(const QString& afterUuid) const {
     const qsizetype from = m_entryMarks.value(afterUuid, 0);
     QList<QJsonObject> out;
     for (qsizetype i = from; i < m_sent.size(); ++i) {
-        const QJsonObject &event = m_sent[i];
+        const QJsonObject& event = m_sent[i];
         const QString type = event.value(u"type"_s).toString();
         if ((type == u"permission_request"_s || type == u"question_request"_s)
             && m_answered.contains(event.value(u"requestId"_s).toString()))
@@ -244,8 +230,7 @@ QList<QJsonObject> Turn::eventsAfter(const QString &afterUuid) const
     return out;
 }
 
-void Turn::finish()
-{
+void Turn::finish() {
     if (m_finished)
         return;
     m_finished = true;

@@ -14,47 +14,46 @@ class KernelStore;
 // One running answer in one conversation. It runs on its own timer, independent of any socket:
 // when every client has gone it still runs to its end and stores what it produced, and a client
 // that resumes gets the events it missed from the turn's buffer.
-class Turn : public QObject
-{
+class Turn : public QObject {
     Q_OBJECT
 
 public:
-    Turn(KernelStore &store, QString conversationId, QString identityId, QString userEntryUuid,
-         QList<TurnStep> steps, QObject *parent = nullptr);
+    Turn(KernelStore& store, QString conversationId, QString identityId, QString userEntryUuid,
+        QList<TurnStep> steps, QObject* parent = nullptr);
 
     void start();
     // Ends the turn at once with stop reason "cancelled".
     void cancel();
     // Feeds a permission_response / question_response; false when the turn is not waiting for it.
-    bool answer(const QString &type, const QString &requestId, const QJsonObject &event);
+    bool answer(const QString& type, const QString& requestId, const QJsonObject& event);
 
-    [[nodiscard]] const QString &conversationId() const { return m_conversationId; }
-    [[nodiscard]] bool isWaitingFor(const QString &requestId) const;
+    [[nodiscard]] const QString& conversationId() const { return m_conversationId; }
+    [[nodiscard]] bool isWaitingFor(const QString& requestId) const;
     // The events a client holding the transcript up to `afterUuid` has not seen, without
     // requests that were answered meanwhile.
-    [[nodiscard]] QList<QJsonObject> eventsAfter(const QString &afterUuid) const;
+    [[nodiscard]] QList<QJsonObject> eventsAfter(const QString& afterUuid) const;
 
 Q_SIGNALS:
-    void eventReady(const QJsonObject &event);
-    void rawReady(const QString &text);
+    void eventReady(const QJsonObject& event);
+    void rawReady(const QString& text);
     void closeRequested();
     void invalidTokenRequested();
-    void entryStored(const QString &uuid);
+    void entryStored(const QString& uuid);
     void finished(int promptTokens, int completionTokens);
 
 private:
     void scheduleNext();
     void runStep();
     void runOneStep();
-    void send(const QJsonObject &event);
-    void record(const QJsonObject &event);
+    void send(const QJsonObject& event);
+    void record(const QJsonObject& event);
     void flushThinking();
     void flushContent();
     // `coversCurrent`: the entry also holds the event being sent right now.
-    void storeEntry(const QString &type, const QJsonValue &message, bool coversCurrent = false);
+    void storeEntry(const QString& type, const QJsonValue& message, bool coversCurrent = false);
     void finish();
 
-    KernelStore &m_store;
+    KernelStore& m_store;
     QString m_conversationId;
     QString m_identityId;
     QString m_lastUuid;

@@ -12,44 +12,39 @@ using namespace Qt::StringLiterals;
 namespace kernel {
 namespace {
 
-QJsonObject status(bool connected, const QString &state)
-{
-    return QJsonObject{{u"type"_s, u"wechat_connection_status"_s},
-                       {u"connected"_s, connected},
-                       {u"status"_s, state}};
+QJsonObject status(bool connected, const QString& state) {
+    return QJsonObject { { u"type"_s, u"wechat_connection_status"_s },
+        { u"connected"_s, connected }, { u"status"_s, state } };
 }
 
 } // namespace
 
-WechatSimulator::WechatSimulator(const KernelOptions &options, QObject *parent)
+WechatSimulator::WechatSimulator(const KernelOptions& options, QObject* parent)
     : QObject(parent)
-    , m_options(options)
-{
-}
+    , m_options(options) { }
 
-void WechatSimulator::connectInit(LiveConnection *connection)
-{
+void WechatSimulator::connectInit(LiveConnection* connection) {
     const QString tenantId = connection->principal()->identity.tenantId;
     const QString code = QUuid::createUuid().toString(QUuid::Id128);
-    connection->send(QJsonObject{
-        {u"type"_s, u"wechat_qrcode_ready"_s},
-        {u"qrcode"_s, code},
-        {u"qrcodeImgContent"_s, u"https://wechat.orvane.test/link?code=%1"_s.arg(code)},
+    connection->send(QJsonObject {
+        { u"type"_s, u"wechat_qrcode_ready"_s },
+        { u"qrcode"_s, code },
+        { u"qrcodeImgContent"_s, u"https://wechat.orvane.test/link?code=%1"_s.arg(code) },
     });
 
     // Steps are paced like a person scanning; with --stream-rate 0 (tests) they come quickly.
     const int stepMs = m_options.streamRate > 0 ? 1500 : 50;
     const QString outcome = m_options.wechatOutcome;
     QPointer<LiveConnection> target(connection);
-    auto later = [this, target](int ms, std::function<void(LiveConnection *)> action) {
+    auto later = [this, target](int ms, std::function<void(LiveConnection*)> action) {
         QTimer::singleShot(ms, this, [target, action = std::move(action)] {
             if (target && target->isOpen())
                 action(target);
         });
     };
-    later(stepMs, [](LiveConnection *c) { c->send(status(false, u"scanning"_s)); });
-    later(2 * stepMs, [](LiveConnection *c) { c->send(status(false, u"awaiting_owner"_s)); });
-    later(3 * stepMs, [this, outcome, tenantId](LiveConnection *c) {
+    later(stepMs, [](LiveConnection* c) { c->send(status(false, u"scanning"_s)); });
+    later(2 * stepMs, [](LiveConnection* c) { c->send(status(false, u"awaiting_owner"_s)); });
+    later(3 * stepMs, [this, outcome, tenantId](LiveConnection* c) {
         if (outcome != u"ready"_s) {
             c->send(status(false, outcome));
             return;
@@ -59,21 +54,18 @@ void WechatSimulator::connectInit(LiveConnection *connection)
         c->send(status(true, u"ready"_s));
         if (onLinked)
             onLinked(c);
-        c->send(QJsonObject{{u"type"_s, u"wechat_config"_s},
-                            {u"botId"_s, botId},
-                            {u"allowlist"_s, QString()},
-                            {u"enabled"_s, true},
-                            {u"ownerFromUserId"_s, u"wxid_demo_owner"_s}});
+        c->send(QJsonObject { { u"type"_s, u"wechat_config"_s }, { u"botId"_s, botId },
+            { u"allowlist"_s, QString() }, { u"enabled"_s, true },
+            { u"ownerFromUserId"_s, u"wxid_demo_owner"_s } });
     });
 }
 
-void WechatSimulator::configUpdate(LiveConnection *connection, const QJsonObject &event)
-{
+void WechatSimulator::configUpdate(LiveConnection* connection, const QJsonObject& event) {
     const QJsonValue enabled = event.value(u"enabled"_s);
     const QJsonValue botId = event.value(u"botId"_s);
     if (!enabled.isBool() || (!botId.isUndefined() && !botId.isNull() && !botId.isString())) {
-        connection->sendError(u"invalid_event"_s,
-                              u"\"enabled\" must be a boolean and \"botId\" a string"_s);
+        connection->sendError(
+            u"invalid_event"_s, u"\"enabled\" must be a boolean and \"botId\" a string"_s);
         return;
     }
     const QString tenantId = connection->principal()->identity.tenantId;
@@ -87,11 +79,9 @@ void WechatSimulator::configUpdate(LiveConnection *connection, const QJsonObject
         connection->send(status(false, u"error"_s));
         return;
     }
-    connection->send(QJsonObject{{u"type"_s, u"wechat_config"_s},
-                                 {u"botId"_s, linked},
-                                 {u"allowlist"_s, QString()},
-                                 {u"enabled"_s, true},
-                                 {u"ownerFromUserId"_s, u"wxid_demo_owner"_s}});
+    connection->send(QJsonObject { { u"type"_s, u"wechat_config"_s }, { u"botId"_s, linked },
+        { u"allowlist"_s, QString() }, { u"enabled"_s, true },
+        { u"ownerFromUserId"_s, u"wxid_demo_owner"_s } });
 }
 
 } // namespace kernel

@@ -18,7 +18,6 @@
 #include <QTimer>
 #include <QUuid>
 #include <QWebSocket>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -28,14 +27,13 @@ namespace {
 
 const QString kPassword = u"bench-password-1"_s;
 
-QJsonObject postJson(QNetworkAccessManager &nam, const QString &url, const QJsonObject &body,
-                     const QString &token = {})
-{
-    QNetworkRequest request{QUrl(url)};
+QJsonObject postJson(QNetworkAccessManager& nam, const QString& url, const QJsonObject& body,
+    const QString& token = {}) {
+    QNetworkRequest request { QUrl(url) };
     request.setRawHeader("Content-Type", "application/json");
     if (!token.isEmpty())
         request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-    QNetworkReply *reply = nam.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    QNetworkReply* reply = nam.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
@@ -44,8 +42,7 @@ QJsonObject postJson(QNetworkAccessManager &nam, const QString &url, const QJson
     return out;
 }
 
-qint64 procStatusKb(qint64 pid, const char *field)
-{
+qint64 procStatusKb(qint64 pid, const char* field) {
     QFile file(u"/proc/%1/status"_s.arg(pid));
     if (!file.open(QIODevice::ReadOnly))
         return -1;
@@ -54,8 +51,7 @@ qint64 procStatusKb(qint64 pid, const char *field)
 }
 
 // One simulated user: authenticates, opens a conversation and runs its turns back to back.
-class BenchClient : public QObject
-{
+class BenchClient : public QObject {
     Q_OBJECT
 
 public:
@@ -64,10 +60,9 @@ public:
         , m_token(std::move(token))
         , m_turnsLeft(turns)
         , m_prompt(std::move(prompt))
-        , m_sessionId(QUuid::createUuid().toString(QUuid::WithoutBraces))
-    {
+        , m_sessionId(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
         connect(&m_socket, &QWebSocket::connected, this, [this] {
-            send({{u"type"_s, u"auth"_s}, {u"token"_s, m_token}});
+            send({ { u"type"_s, u"auth"_s }, { u"token"_s, m_token } });
         });
         connect(&m_socket, &QWebSocket::textMessageReceived, this, &BenchClient::onMessage);
         connect(&m_socket, &QWebSocket::disconnected, this, [this] {
@@ -88,40 +83,38 @@ Q_SIGNALS:
     void done();
 
 private:
-    void send(const QJsonObject &event)
-    {
-        m_socket.sendTextMessage(QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact)));
+    void send(const QJsonObject& event) {
+        m_socket.sendTextMessage(
+            QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact)));
     }
 
-    void nextTurn()
-    {
+    void nextTurn() {
         if (m_turnsLeft-- <= 0) {
             m_socket.close();
             Q_EMIT done();
             return;
         }
         m_turnClock.start();
-        send({{u"type"_s, u"user_input"_s},
-              {u"sessionId"_s, m_sessionId},
-              {u"text"_s, m_prompt},
-              {u"messageId"_s, QUuid::createUuid().toString(QUuid::WithoutBraces)}});
+        send({ { u"type"_s, u"user_input"_s }, { u"sessionId"_s, m_sessionId },
+            { u"text"_s, m_prompt },
+            { u"messageId"_s, QUuid::createUuid().toString(QUuid::WithoutBraces) } });
     }
 
-    void onMessage(const QString &text)
-    {
+    void onMessage(const QString& text) {
         ++events;
         const QJsonObject event = QJsonDocument::fromJson(text.toUtf8()).object();
         const QString type = event.value(u"type"_s).toString();
         if (type == u"auth_ack"_s) {
-            send({{u"type"_s, u"start_session"_s}, {u"sessionId"_s, m_sessionId}});
+            send({ { u"type"_s, u"start_session"_s }, { u"sessionId"_s, m_sessionId } });
         } else if (type == u"session_ready"_s) {
             nextTurn();
         } else if (type == u"permission_request"_s) {
-            send({{u"type"_s, u"permission_response"_s}, {u"sessionId"_s, m_sessionId},
-                  {u"requestId"_s, event.value(u"requestId"_s)}, {u"decision"_s, u"allow"_s}});
+            send({ { u"type"_s, u"permission_response"_s }, { u"sessionId"_s, m_sessionId },
+                { u"requestId"_s, event.value(u"requestId"_s) }, { u"decision"_s, u"allow"_s } });
         } else if (type == u"question_request"_s) {
-            send({{u"type"_s, u"question_response"_s}, {u"sessionId"_s, m_sessionId},
-                  {u"requestId"_s, event.value(u"requestId"_s)}, {u"answers"_s, QJsonObject{}}});
+            send({ { u"type"_s, u"question_response"_s }, { u"sessionId"_s, m_sessionId },
+                { u"requestId"_s, event.value(u"requestId"_s) },
+                { u"answers"_s, QJsonObject {} } });
         } else if (type == u"message_stop"_s) {
             latenciesMs.append(m_turnClock.elapsed());
             nextTurn();
@@ -144,8 +137,7 @@ private:
     bool m_failed = false;
 };
 
-qint64 percentile(QList<qint64> values, double p)
-{
+qint64 percentile(QList<qint64> values, double p) {
     if (values.isEmpty())
         return 0;
     std::sort(values.begin(), values.end());
@@ -154,34 +146,35 @@ qint64 percentile(QList<qint64> values, double p)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOptions({{u"clients"_s, u"Concurrent clients (50)."_s, u"n"_s, u"50"_s},
-                       {u"turns"_s, u"Turns per client (5)."_s, u"n"_s, u"5"_s},
-                       {u"stream-rate"_s, u"Kernel --stream-rate (0 = unthrottled)."_s, u"r"_s, u"0"_s},
-                       {u"prompt"_s, u"Text of every turn."_s, u"text"_s, u"/markdown /tool /todo"_s},
-                       {u"kernel"_s, u"Path of orvane-kernel."_s, u"path"_s,
-                        QStringLiteral(ORVANE_KERNEL_BINARY)}});
+    parser.addOptions({ { u"clients"_s, u"Concurrent clients (50)."_s, u"n"_s, u"50"_s },
+        { u"turns"_s, u"Turns per client (5)."_s, u"n"_s, u"5"_s },
+        { u"stream-rate"_s, u"Kernel --stream-rate (0 = unthrottled)."_s, u"r"_s, u"0"_s },
+        { u"prompt"_s, u"Text of every turn."_s, u"text"_s, u"/markdown /tool /todo"_s },
+        { u"kernel"_s, u"Path of orvane-kernel."_s, u"path"_s,
+            QStringLiteral(ORVANE_KERNEL_BINARY) } });
     parser.process(app);
     const int clients = parser.value(u"clients"_s).toInt();
     const int turns = parser.value(u"turns"_s).toInt();
 
     QProcess kernel;
     kernel.start(parser.value(u"kernel"_s),
-                 {u"--listen"_s, u"127.0.0.1:0"_s, u"--seed-demo"_s, u"--demo-password"_s, kPassword,
-                  u"--stream-rate"_s, parser.value(u"stream-rate"_s)});
+        { u"--listen"_s, u"127.0.0.1:0"_s, u"--seed-demo"_s, u"--demo-password"_s, kPassword,
+            u"--stream-rate"_s, parser.value(u"stream-rate"_s) });
     QElapsedTimer startClock;
     startClock.start();
     QByteArray banner;
     while (!banner.contains('\n') && kernel.waitForReadyRead(5000))
         banner += kernel.readAllStandardOutput();
     const qint64 startMs = startClock.elapsed();
-    const auto match = QRegularExpression(u":(\\d+)\\s*$"_s).match(QString::fromLatin1(banner.trimmed()));
+    const auto match
+        = QRegularExpression(u":(\\d+)\\s*$"_s).match(QString::fromLatin1(banner.trimmed()));
     if (!match.hasMatch()) {
-        std::fprintf(stderr, "bench: kernel did not start: %s\n", kernel.readAllStandardError().constData());
+        std::fprintf(
+            stderr, "bench: kernel did not start: %s\n", kernel.readAllStandardError().constData());
         return 1;
     }
     const QString base = u"http://127.0.0.1:"_s + match.captured(1);
@@ -190,16 +183,20 @@ int main(int argc, char **argv)
 
     QNetworkAccessManager nam;
     const QString admin = postJson(nam, base + u"/v1/auth/login"_s,
-                                   {{u"email"_s, u"admin@demo.orvane.test"_s}, {u"password"_s, kPassword}})
-                              .value(u"access_token"_s).toString();
-    QList<BenchClient *> pool;
+        { { u"email"_s, u"admin@demo.orvane.test"_s }, { u"password"_s, kPassword } })
+                              .value(u"access_token"_s)
+                              .toString();
+    QList<BenchClient*> pool;
     for (int i = 0; i < clients; ++i) {
         const QString email = u"bench-%1@demo.orvane.test"_s.arg(i);
         postJson(nam, base + u"/v1/admin/identities"_s,
-                 {{u"email"_s, email}, {u"initial_password"_s, kPassword}, {u"role"_s, u"user"_s}}, admin);
+            { { u"email"_s, email }, { u"initial_password"_s, kPassword },
+                { u"role"_s, u"user"_s } },
+            admin);
         const QString token = postJson(nam, base + u"/v1/auth/login"_s,
-                                       {{u"email"_s, email}, {u"password"_s, kPassword}})
-                                  .value(u"access_token"_s).toString();
+            { { u"email"_s, email }, { u"password"_s, kPassword } })
+                                  .value(u"access_token"_s)
+                                  .toString();
         if (token.isEmpty()) {
             std::fprintf(stderr, "bench: could not sign in %s\n", qPrintable(email));
             return 1;
@@ -209,14 +206,14 @@ int main(int argc, char **argv)
 
     int remaining = clients;
     QEventLoop loop;
-    for (BenchClient *client : pool)
+    for (BenchClient* client : pool)
         QObject::connect(client, &BenchClient::done, &loop, [&] {
             if (--remaining == 0)
                 loop.quit();
         });
     QElapsedTimer clock;
     clock.start();
-    for (BenchClient *client : pool)
+    for (BenchClient* client : pool)
         client->start();
     QTimer::singleShot(600000, &loop, &QEventLoop::quit);
     loop.exec();
@@ -225,7 +222,7 @@ int main(int argc, char **argv)
     qint64 events = 0;
     QList<qint64> latencies;
     int failed = 0;
-    for (BenchClient *client : pool) {
+    for (BenchClient* client : pool) {
         events += client->events;
         latencies += client->latenciesMs;
         failed += client->failed() ? 1 : 0;
@@ -234,17 +231,17 @@ int main(int argc, char **argv)
 
     std::printf("kernel start to listening: %lld ms\n", static_cast<long long>(startMs));
     std::printf("clients: %d, turns each: %d, stream-rate: %s, prompt: \"%s\"\n", clients, turns,
-                qPrintable(parser.value(u"stream-rate"_s)), qPrintable(parser.value(u"prompt"_s)));
+        qPrintable(parser.value(u"stream-rate"_s)), qPrintable(parser.value(u"prompt"_s)));
     std::printf("completed turns: %lld of %d, failed clients: %d\n",
-                static_cast<long long>(latencies.size()), clients * turns, failed);
+        static_cast<long long>(latencies.size()), clients * turns, failed);
     std::printf("events received: %lld in %.2f s = %.0f events/s\n", static_cast<long long>(events),
-                seconds, double(events) / seconds);
+        seconds, double(events) / seconds);
     std::printf("turn latency ms: p50 %lld, p95 %lld, max %lld\n",
-                static_cast<long long>(percentile(latencies, 0.5)),
-                static_cast<long long>(percentile(latencies, 0.95)),
-                static_cast<long long>(percentile(latencies, 1.0)));
+        static_cast<long long>(percentile(latencies, 0.5)),
+        static_cast<long long>(percentile(latencies, 0.95)),
+        static_cast<long long>(percentile(latencies, 1.0)));
     std::printf("kernel memory: baseline RSS %lld KiB, peak RSS (VmHWM) %lld KiB\n",
-                static_cast<long long>(baselineKb), static_cast<long long>(peakKb));
+        static_cast<long long>(baselineKb), static_cast<long long>(peakKb));
 
     kernel.terminate();
     kernel.waitForFinished(5000);

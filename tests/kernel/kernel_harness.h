@@ -13,7 +13,6 @@
 #include <QStringList>
 #include <QUrl>
 #include <QWebSocket>
-
 #include <memory>
 #include <optional>
 
@@ -24,17 +23,16 @@ inline const QString kAdminEmail = QStringLiteral("admin@demo.orvane.test");
 inline const QString kMemberEmail = QStringLiteral("member@demo.orvane.test");
 
 // A kernel process on a free loopback port, stopped on destruction.
-class KernelProcess
-{
+class KernelProcess {
 public:
     KernelProcess() = default;
     ~KernelProcess();
-    KernelProcess(const KernelProcess &) = delete;
-    KernelProcess &operator=(const KernelProcess &) = delete;
+    KernelProcess(const KernelProcess&) = delete;
+    KernelProcess& operator=(const KernelProcess&) = delete;
 
     // Starts with --listen 127.0.0.1:0 --seed-demo --demo-password … --stream-rate 0 plus `extra`
     // (a later --stream-rate wins). False if it did not report its port in time.
-    [[nodiscard]] bool start(const QStringList &extra = {});
+    [[nodiscard]] bool start(const QStringList& extra = {});
     void stop();
     [[nodiscard]] QString baseUrl() const;
     [[nodiscard]] QUrl wsUrl() const;
@@ -49,8 +47,7 @@ private:
     quint16 m_port = 0;
 };
 
-struct Reply
-{
+struct Reply {
     int status = 0;
     QByteArray body;
     QJsonObject json;
@@ -60,24 +57,21 @@ struct Reply
 };
 
 // Blocking-for-the-test REST calls; the event loop keeps running while waiting.
-class Rest
-{
+class Rest {
 public:
     explicit Rest(QString baseUrl)
-        : m_base(std::move(baseUrl))
-    {
-    }
+        : m_base(std::move(baseUrl)) { }
 
-    Reply call(const QByteArray &method, const QString &path, const QByteArray &body = {},
-               const QString &token = {});
-    Reply get(const QString &path, const QString &token) { return call("GET", path, {}, token); }
-    Reply post(const QString &path, const QJsonObject &body, const QString &token = {});
-    Reply patch(const QString &path, const QJsonObject &body, const QString &token);
-    Reply del(const QString &path, const QString &token) { return call("DELETE", path, {}, token); }
+    Reply call(const QByteArray& method, const QString& path, const QByteArray& body = {},
+        const QString& token = {});
+    Reply get(const QString& path, const QString& token) { return call("GET", path, {}, token); }
+    Reply post(const QString& path, const QJsonObject& body, const QString& token = {});
+    Reply patch(const QString& path, const QJsonObject& body, const QString& token);
+    Reply del(const QString& path, const QString& token) { return call("DELETE", path, {}, token); }
 
     // Signs in; the reply carries access_token, refresh_token and identity.
-    Reply login(const QString &email, const QString &password, bool restore = false);
-    [[nodiscard]] QString token(const QString &email, const QString &password = kDemoPassword);
+    Reply login(const QString& email, const QString& password, bool restore = false);
+    [[nodiscard]] QString token(const QString& email, const QString& password = kDemoPassword);
 
 private:
     QString m_base;
@@ -85,26 +79,25 @@ private:
 };
 
 // A WebSocket client that queues every text message it receives.
-class Live
-{
+class Live {
 public:
     Live();
     ~Live();
 
-    [[nodiscard]] bool open(const QUrl &url);
+    [[nodiscard]] bool open(const QUrl& url);
     // Opens and authenticates; false unless "auth_ack" arrives.
-    [[nodiscard]] bool openAuthed(const QUrl &url, const QString &token);
-    void send(const QJsonObject &event);
-    void sendText(const QString &text);
+    [[nodiscard]] bool openAuthed(const QUrl& url, const QString& token);
+    void send(const QJsonObject& event);
+    void sendText(const QString& text);
     void close();
 
     // The next event of any type (texts that are not JSON objects come as {"_raw": text}).
     [[nodiscard]] std::optional<QJsonObject> next(int timeoutMs = 5000);
     // Skips events until one of `type` arrives; the skipped ones are appended to `skipped`.
-    [[nodiscard]] std::optional<QJsonObject> waitFor(const QString &type, int timeoutMs = 5000,
-                                                     QList<QJsonObject> *skipped = nullptr);
+    [[nodiscard]] std::optional<QJsonObject> waitFor(
+        const QString& type, int timeoutMs = 5000, QList<QJsonObject>* skipped = nullptr);
     // Collects events until (and including) the first of `type`.
-    [[nodiscard]] QList<QJsonObject> until(const QString &type, int timeoutMs = 10000);
+    [[nodiscard]] QList<QJsonObject> until(const QString& type, int timeoutMs = 10000);
     // True when nothing arrives within `ms`.
     [[nodiscard]] bool quietFor(int ms);
     [[nodiscard]] bool isConnected() const;
@@ -116,8 +109,8 @@ private:
 };
 
 // Concatenates the "delta" members of the events of `type`.
-[[nodiscard]] QString joinDeltas(const QList<QJsonObject> &events, const QString &type);
-[[nodiscard]] QStringList types(const QList<QJsonObject> &events);
+[[nodiscard]] QString joinDeltas(const QList<QJsonObject>& events, const QString& type);
+[[nodiscard]] QStringList types(const QList<QJsonObject>& events);
 [[nodiscard]] QString newUuid();
 
 } // namespace kt

@@ -9,8 +9,7 @@
 using namespace Qt::StringLiterals;
 using namespace kt;
 
-class TestKernelAuth : public QObject
-{
+class TestKernelAuth : public QObject {
     Q_OBJECT
 
 private:
@@ -18,25 +17,23 @@ private:
     std::unique_ptr<Rest> m_rest;
 
     // Decodes the payload of a JWT without checking it: the test only reads the claims.
-    static QJsonObject claims(const QString &token)
-    {
+    static QJsonObject claims(const QString& token) {
         const QStringList parts = token.split(u'.');
         if (parts.size() != 3)
             return {};
-        return QJsonDocument::fromJson(QByteArray::fromBase64(parts[1].toLatin1(),
-                                                              QByteArray::Base64UrlEncoding))
+        return QJsonDocument::fromJson(
+            QByteArray::fromBase64(parts[1].toLatin1(), QByteArray::Base64UrlEncoding))
             .object();
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY2(m_kernel.start({u"--refresh-grace"_s, u"1"_s}), qPrintable(m_kernel.errorOutput()));
+    void initTestCase() {
+        QVERIFY2(
+            m_kernel.start({ u"--refresh-grace"_s, u"1"_s }), qPrintable(m_kernel.errorOutput()));
         m_rest = std::make_unique<Rest>(m_kernel.baseUrl());
     }
 
-    void loginReturnsTokensAndIdentity()
-    {
+    void loginReturnsTokensAndIdentity() {
         const Reply reply = m_rest->login(kAdminEmail, kDemoPassword);
         QCOMPARE(reply.status, 200);
         QVERIFY(!reply.json.value(u"refresh_token"_s).toString().isEmpty());
@@ -54,21 +51,20 @@ private Q_SLOTS:
         const qint64 exp = static_cast<qint64>(c.value(u"exp"_s).toDouble());
         QVERIFY(qAbs(exp - QDateTime::currentSecsSinceEpoch() - 900) < 10);
 
-        const Reply me = m_rest->get(u"/v1/auth/me"_s, reply.json.value(u"access_token"_s).toString());
+        const Reply me
+            = m_rest->get(u"/v1/auth/me"_s, reply.json.value(u"access_token"_s).toString());
         QCOMPARE(me.status, 200);
         QCOMPARE(me.json, identity);
     }
 
-    void loginRejectsBadCredentials_data()
-    {
+    void loginRejectsBadCredentials_data() {
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("password");
         QTest::newRow("wrong password") << kMemberEmail << u"not-the-password"_s;
         QTest::newRow("unknown email") << u"nobody@demo.orvane.test"_s << kDemoPassword;
         QTest::newRow("empty password") << kMemberEmail << QString();
     }
-    void loginRejectsBadCredentials()
-    {
+    void loginRejectsBadCredentials() {
         QFETCH(QString, email);
         QFETCH(QString, password);
         const Reply reply = m_rest->login(email, password);
@@ -76,11 +72,9 @@ private Q_SLOTS:
         QCOMPARE(reply.errorCode(), u"invalid_credentials"_s);
     }
 
-    void signupCreatesAccountOnce()
-    {
-        const QJsonObject body{{u"email"_s, u"New.User@Example.test"_s},
-                               {u"password"_s, u"long-enough-1"_s},
-                               {u"display_name"_s, u"New User"_s}};
+    void signupCreatesAccountOnce() {
+        const QJsonObject body { { u"email"_s, u"New.User@Example.test"_s },
+            { u"password"_s, u"long-enough-1"_s }, { u"display_name"_s, u"New User"_s } };
         const Reply created = m_rest->post(u"/v1/auth/signup"_s, body);
         QCOMPARE(created.status, 201);
         const QJsonObject identity = created.json.value(u"identity"_s).toObject();
@@ -95,16 +89,15 @@ private Q_SLOTS:
         QCOMPARE(m_rest->login(u"new.user@example.test"_s, u"long-enough-1"_s).status, 200);
     }
 
-    void badInputIsRejectedAndNothingStored_data()
-    {
+    void badInputIsRejectedAndNothingStored_data() {
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("code");
-        QTest::newRow("malformed json") << QByteArray("POST") << u"/v1/auth/signup"_s
-                                        << QByteArray(R"({"email": "a@b.test", )") << 400
-                                        << u"invalid_json"_s;
+        QTest::newRow("malformed json")
+            << QByteArray("POST") << u"/v1/auth/signup"_s << QByteArray(R"({"email": "a@b.test", )")
+            << 400 << u"invalid_json"_s;
         QTest::newRow("array body") << QByteArray("POST") << u"/v1/auth/signup"_s
                                     << QByteArray(R"(["a@b.test"])") << 400 << u"invalid_json"_s;
         QTest::newRow("password is a number")
@@ -113,7 +106,8 @@ private Q_SLOTS:
             << u"invalid_request"_s;
         QTest::newRow("display name is a list")
             << QByteArray("POST") << u"/v1/auth/signup"_s
-            << QByteArray(R"({"email": "a@b.test", "password": "long-enough-1", "display_name": []})")
+            << QByteArray(
+                   R"({"email": "a@b.test", "password": "long-enough-1", "display_name": []})")
             << 400 << u"invalid_request"_s;
         QTest::newRow("short password")
             << QByteArray("POST") << u"/v1/auth/signup"_s
@@ -125,22 +119,22 @@ private Q_SLOTS:
             << u"invalid_email"_s;
         QTest::newRow("oversized body")
             << QByteArray("POST") << u"/v1/auth/signup"_s
-            << (QByteArray(R"({"email": "a@b.test", "password": "long-enough-1", "display_name": ")")
-                + QByteArray(1100 * 1024, 'x') + QByteArray(R"("})"))
+            << (QByteArray(
+                    R"({"email": "a@b.test", "password": "long-enough-1", "display_name": ")")
+                   + QByteArray(1100 * 1024, 'x') + QByteArray(R"("})"))
             << 413 << u"payload_too_large"_s;
-        QTest::newRow("unknown route") << QByteArray("GET") << u"/v1/nothing"_s << QByteArray()
-                                       << 404 << u"not_found"_s;
+        QTest::newRow("unknown route")
+            << QByteArray("GET") << u"/v1/nothing"_s << QByteArray() << 404 << u"not_found"_s;
         QTest::newRow("wrong method") << QByteArray("PUT") << u"/v1/auth/signup"_s << QByteArray()
                                       << 405 << u"method_not_allowed"_s;
-        QTest::newRow("plain GET of the socket path") << QByteArray("GET") << u"/ws"_s << QByteArray()
-                                                      << 400 << u"websocket_required"_s;
+        QTest::newRow("plain GET of the socket path")
+            << QByteArray("GET") << u"/ws"_s << QByteArray() << 400 << u"websocket_required"_s;
         QTest::newRow("restore of wrong type")
             << QByteArray("POST") << u"/v1/auth/login"_s
             << QByteArray(R"({"email": "a@b.test", "password": "x", "restore": "yes"})") << 400
             << u"invalid_request"_s;
     }
-    void badInputIsRejectedAndNothingStored()
-    {
+    void badInputIsRejectedAndNothingStored() {
         QFETCH(QByteArray, method);
         QFETCH(QString, path);
         QFETCH(QByteArray, body);
@@ -154,8 +148,7 @@ private Q_SLOTS:
         QCOMPARE(m_rest->login(u"a@b.test"_s, u"long-enough-1"_s).status, 401);
     }
 
-    void protectedRoutesNeedAValidToken_data()
-    {
+    void protectedRoutesNeedAValidToken_data() {
         QTest::addColumn<QString>("authorization");
         QTest::addColumn<QString>("code");
         QTest::newRow("none") << QString() << u"unauthorized"_s;
@@ -164,20 +157,18 @@ private Q_SLOTS:
             << u"eyJhbGciOiJub25lIn0.eyJzdWIiOiJ4IiwidGlkIjoieSIsInJvbGUiOiJ1c2VyIiwiZXhwIjo5OTk5OTk5OTk5fQ."_s
             << u"invalid_token"_s;
     }
-    void protectedRoutesNeedAValidToken()
-    {
+    void protectedRoutesNeedAValidToken() {
         QFETCH(QString, authorization);
         QFETCH(QString, code);
-        for (const QString &path : {u"/v1/auth/me"_s, u"/v1/sessions"_s, u"/v1/me/usage"_s,
-                                    u"/v1/admin/identities"_s}) {
+        for (const QString& path :
+            { u"/v1/auth/me"_s, u"/v1/sessions"_s, u"/v1/me/usage"_s, u"/v1/admin/identities"_s }) {
             const Reply reply = m_rest->get(path, authorization);
             QCOMPARE(reply.status, 401);
             QCOMPARE(reply.errorCode(), code);
         }
     }
 
-    void tamperedTokenIsRejected()
-    {
+    void tamperedTokenIsRejected() {
         QString token = m_rest->token(kMemberEmail);
         QCOMPARE(m_rest->get(u"/v1/auth/me"_s, token).status, 200);
         // Change one character inside the signature (the last one may only carry padding bits).
@@ -186,49 +177,48 @@ private Q_SLOTS:
         QCOMPARE(m_rest->get(u"/v1/auth/me"_s, token).status, 401);
     }
 
-    void refreshRotatesAndDetectsRaceAndReuse()
-    {
+    void refreshRotatesAndDetectsRaceAndReuse() {
         const Reply login = m_rest->login(kMemberEmail, kDemoPassword);
         const QString t0 = login.json.value(u"refresh_token"_s).toString();
 
-        const Reply first = m_rest->post(u"/v1/auth/refresh"_s, {{u"refresh_token"_s, t0}});
+        const Reply first = m_rest->post(u"/v1/auth/refresh"_s, { { u"refresh_token"_s, t0 } });
         QCOMPARE(first.status, 200);
         const QString t1 = first.json.value(u"refresh_token"_s).toString();
         QVERIFY(!t1.isEmpty() && t1 != t0);
         QCOMPARE(first.json.value(u"expires_in"_s).toInt(), 900);
-        QCOMPARE(m_rest->get(u"/v1/auth/me"_s, first.json.value(u"access_token"_s).toString()).status,
-                 200);
+        QCOMPARE(
+            m_rest->get(u"/v1/auth/me"_s, first.json.value(u"access_token"_s).toString()).status,
+            200);
 
         // The same old token again, inside the grace window: a race, not theft.
-        const Reply race = m_rest->post(u"/v1/auth/refresh"_s, {{u"refresh_token"_s, t0}});
+        const Reply race = m_rest->post(u"/v1/auth/refresh"_s, { { u"refresh_token"_s, t0 } });
         QCOMPARE(race.status, 401);
         QCOMPARE(race.errorCode(), u"refresh_rotation_race"_s);
 
-        const Reply second = m_rest->post(u"/v1/auth/refresh"_s, {{u"refresh_token"_s, t1}});
+        const Reply second = m_rest->post(u"/v1/auth/refresh"_s, { { u"refresh_token"_s, t1 } });
         QCOMPARE(second.status, 200);
         const QString t2 = second.json.value(u"refresh_token"_s).toString();
         const QString access2 = second.json.value(u"access_token"_s).toString();
 
         // After the window (1 s here) the old token is a replay: the whole family ends.
         QTest::qWait(1300);
-        const Reply reuse = m_rest->post(u"/v1/auth/refresh"_s, {{u"refresh_token"_s, t0}});
+        const Reply reuse = m_rest->post(u"/v1/auth/refresh"_s, { { u"refresh_token"_s, t0 } });
         QCOMPARE(reuse.status, 401);
         QCOMPARE(reuse.errorCode(), u"refresh_token_reused"_s);
-        QCOMPARE(m_rest->post(u"/v1/auth/refresh"_s, {{u"refresh_token"_s, t2}}).status, 401);
+        QCOMPARE(m_rest->post(u"/v1/auth/refresh"_s, { { u"refresh_token"_s, t2 } }).status, 401);
         QCOMPARE(m_rest->get(u"/v1/auth/me"_s, access2).status, 401);
     }
 
-    void refreshRejectsUnknownAndMalformed()
-    {
-        const Reply unknown = m_rest->post(u"/v1/auth/refresh"_s, {{u"refresh_token"_s, u"nope"_s}});
+    void refreshRejectsUnknownAndMalformed() {
+        const Reply unknown
+            = m_rest->post(u"/v1/auth/refresh"_s, { { u"refresh_token"_s, u"nope"_s } });
         QCOMPARE(unknown.status, 401);
         QCOMPARE(unknown.errorCode(), u"invalid_refresh_token"_s);
         const Reply missing = m_rest->post(u"/v1/auth/refresh"_s, {});
         QCOMPARE(missing.status, 400);
     }
 
-    void logoutEndsTheSession()
-    {
+    void logoutEndsTheSession() {
         const Reply login = m_rest->login(kMemberEmail, kDemoPassword);
         const QString access = login.json.value(u"access_token"_s).toString();
         const QString refresh = login.json.value(u"refresh_token"_s).toString();
@@ -237,37 +227,37 @@ private Q_SLOTS:
         const Reply out = m_rest->call("POST", u"/v1/auth/logout"_s, {}, access);
         QCOMPARE(out.status, 204);
         QCOMPARE(m_rest->get(u"/v1/auth/me"_s, access).status, 401);
-        QCOMPARE(m_rest->post(u"/v1/auth/refresh"_s, {{u"refresh_token"_s, refresh}}).status, 401);
+        QCOMPARE(
+            m_rest->post(u"/v1/auth/refresh"_s, { { u"refresh_token"_s, refresh } }).status, 401);
         // Only this session ended; the same user's other sign-in is untouched.
-        QCOMPARE(m_rest->get(u"/v1/auth/me"_s, other.json.value(u"access_token"_s).toString()).status,
-                 200);
+        QCOMPARE(
+            m_rest->get(u"/v1/auth/me"_s, other.json.value(u"access_token"_s).toString()).status,
+            200);
     }
 
-    void passwordChangeEndsEverySession()
-    {
-        const QJsonObject signup{{u"email"_s, u"pw@example.test"_s},
-                                 {u"password"_s, u"first-password"_s}};
+    void passwordChangeEndsEverySession() {
+        const QJsonObject signup { { u"email"_s, u"pw@example.test"_s },
+            { u"password"_s, u"first-password"_s } };
         QCOMPARE(m_rest->post(u"/v1/auth/signup"_s, signup).status, 201);
         const QString a = m_rest->token(u"pw@example.test"_s, u"first-password"_s);
         const QString b = m_rest->token(u"pw@example.test"_s, u"first-password"_s);
 
         const Reply wrong = m_rest->post(u"/v1/me/password"_s,
-                                         {{u"current_password"_s, u"nope-nope"_s},
-                                          {u"new_password"_s, u"second-password"_s}},
-                                         a);
+            { { u"current_password"_s, u"nope-nope"_s },
+                { u"new_password"_s, u"second-password"_s } },
+            a);
         QCOMPARE(wrong.status, 400);
         QCOMPARE(wrong.errorCode(), u"password_mismatch"_s);
         const Reply weak = m_rest->post(u"/v1/me/password"_s,
-                                        {{u"current_password"_s, u"first-password"_s},
-                                         {u"new_password"_s, u"short"_s}},
-                                        a);
+            { { u"current_password"_s, u"first-password"_s }, { u"new_password"_s, u"short"_s } },
+            a);
         QCOMPARE(weak.errorCode(), u"weak_password"_s);
         QCOMPARE(m_rest->get(u"/v1/auth/me"_s, a).status, 200);
 
         const Reply ok = m_rest->post(u"/v1/me/password"_s,
-                                      {{u"current_password"_s, u"first-password"_s},
-                                       {u"new_password"_s, u"second-password"_s}},
-                                      a);
+            { { u"current_password"_s, u"first-password"_s },
+                { u"new_password"_s, u"second-password"_s } },
+            a);
         QCOMPARE(ok.status, 204);
         QCOMPARE(m_rest->get(u"/v1/auth/me"_s, a).status, 401);
         QCOMPARE(m_rest->get(u"/v1/auth/me"_s, b).status, 401);
@@ -275,10 +265,9 @@ private Q_SLOTS:
         QCOMPARE(m_rest->login(u"pw@example.test"_s, u"second-password"_s).status, 200);
     }
 
-    void deletionIsScheduledAndRestorable()
-    {
-        const QJsonObject signup{{u"email"_s, u"leaving@example.test"_s},
-                                 {u"password"_s, u"leaving-password"_s}};
+    void deletionIsScheduledAndRestorable() {
+        const QJsonObject signup { { u"email"_s, u"leaving@example.test"_s },
+            { u"password"_s, u"leaving-password"_s } };
         QCOMPARE(m_rest->post(u"/v1/auth/signup"_s, signup).status, 201);
         const QString token = m_rest->token(u"leaving@example.test"_s, u"leaving-password"_s);
 
@@ -293,37 +282,37 @@ private Q_SLOTS:
         // A wrong password learns nothing about the account's state.
         QCOMPARE(m_rest->login(u"leaving@example.test"_s, u"wrong-password"_s).status, 401);
 
-        const Reply restored = m_rest->login(u"leaving@example.test"_s, u"leaving-password"_s, true);
+        const Reply restored
+            = m_rest->login(u"leaving@example.test"_s, u"leaving-password"_s, true);
         QCOMPARE(restored.status, 200);
         QCOMPARE(m_rest->login(u"leaving@example.test"_s, u"leaving-password"_s).status, 200);
     }
 
-    void profileAndUsage()
-    {
+    void profileAndUsage() {
         const QString token = m_rest->token(kMemberEmail);
-        const Reply renamed = m_rest->patch(u"/v1/me"_s, {{u"display_name"_s, u"  Mia  "_s}}, token);
+        const Reply renamed
+            = m_rest->patch(u"/v1/me"_s, { { u"display_name"_s, u"  Mia  "_s } }, token);
         QCOMPARE(renamed.status, 200);
         QCOMPARE(renamed.json.value(u"display_name"_s).toString(), u"Mia"_s);
         QCOMPARE(renamed.json.value(u"tenant_slug"_s).toString(), u"demo"_s);
-        const Reply cleared = m_rest->patch(u"/v1/me"_s, {{u"display_name"_s, u""_s}}, token);
+        const Reply cleared = m_rest->patch(u"/v1/me"_s, { { u"display_name"_s, u""_s } }, token);
         QVERIFY(!cleared.json.contains(u"display_name"_s));
-        QCOMPARE(m_rest->patch(u"/v1/me"_s, {{u"display_name"_s, 5}}, token).status, 400);
+        QCOMPARE(m_rest->patch(u"/v1/me"_s, { { u"display_name"_s, 5 } }, token).status, 400);
 
         const Reply usage = m_rest->get(u"/v1/me/usage"_s, token);
         QCOMPARE(usage.status, 200);
-        for (const QString &bucket : {u"day"_s, u"month"_s}) {
+        for (const QString& bucket : { u"day"_s, u"month"_s }) {
             const QJsonObject b = usage.json.value(bucket).toObject();
             QVERIFY(b.value(u"used"_s).isDouble());
             QVERIFY(b.value(u"limit"_s).toInteger() > 0);
             QVERIFY(QDateTime::fromString(b.value(u"reset_at"_s).toString(), Qt::ISODate)
-                    > QDateTime::currentDateTimeUtc());
+                > QDateTime::currentDateTimeUtc());
         }
     }
 
-    void shortAccessTokensExpire()
-    {
+    void shortAccessTokensExpire() {
         KernelProcess shortLived;
-        QVERIFY(shortLived.start({u"--access-ttl"_s, u"2"_s}));
+        QVERIFY(shortLived.start({ u"--access-ttl"_s, u"2"_s }));
         Rest rest(shortLived.baseUrl());
         const Reply login = rest.login(kMemberEmail, kDemoPassword);
         QCOMPARE(login.json.value(u"expires_in"_s).toInt(), 2);
@@ -335,14 +324,13 @@ private Q_SLOTS:
         QCOMPARE(expired.errorCode(), u"invalid_token"_s);
         // The refresh token outlives the access token.
         const Reply refreshed = rest.post(u"/v1/auth/refresh"_s,
-                                          {{u"refresh_token"_s, login.json.value(u"refresh_token"_s)}});
+            { { u"refresh_token"_s, login.json.value(u"refresh_token"_s) } });
         QCOMPARE(refreshed.status, 200);
     }
 
-    void refusesPublicAddressWithoutFlag()
-    {
+    void refusesPublicAddressWithoutFlag() {
         QProcess process;
-        process.start(KernelProcess::binary(), {u"--listen"_s, u"0.0.0.0:0"_s});
+        process.start(KernelProcess::binary(), { u"--listen"_s, u"0.0.0.0:0"_s });
         QVERIFY(process.waitForFinished(5000));
         QCOMPARE(process.exitCode(), 2);
         QVERIFY(process.readAllStandardError().contains("--public"));

@@ -11,70 +11,65 @@ using namespace kt;
 
 namespace {
 
-QJsonObject input(const QString &sessionId, const QString &text, const QString &messageId = newUuid())
-{
-    return {{u"type"_s, u"user_input"_s},
-            {u"sessionId"_s, sessionId},
-            {u"text"_s, text},
-            {u"messageId"_s, messageId}};
+QJsonObject input(
+    const QString& sessionId, const QString& text, const QString& messageId = newUuid()) {
+    return { { u"type"_s, u"user_input"_s }, { u"sessionId"_s, sessionId }, { u"text"_s, text },
+        { u"messageId"_s, messageId } };
 }
 
 } // namespace
 
-class TestKernelLive : public QObject
-{
+class TestKernelLive : public QObject {
     Q_OBJECT
 
 private:
     KernelProcess m_kernel; // unthrottled
-    KernelProcess m_paced;  // 150 tokens per second, for turns that must take a while
+    KernelProcess m_paced; // 150 tokens per second, for turns that must take a while
     std::unique_ptr<Rest> m_rest;
     std::unique_ptr<Rest> m_pacedRest;
     QString m_member;
 
-    QList<QJsonObject> transcript(Rest &rest, const QString &token, const QString &sessionId)
-    {
+    QList<QJsonObject> transcript(Rest& rest, const QString& token, const QString& sessionId) {
         QList<QJsonObject> out;
-        for (const QJsonValue &v : rest.get(u"/v1/sessions/%1/transcript?limit=100"_s.arg(sessionId), token)
-                                       .json.value(u"entries"_s).toArray())
+        for (const QJsonValue& v :
+            rest.get(u"/v1/sessions/%1/transcript?limit=100"_s.arg(sessionId), token)
+                .json.value(u"entries"_s)
+                .toArray())
             out.append(v.toObject());
         return out;
     }
 
-    static QString entryText(const QJsonObject &entry)
-    {
+    static QString entryText(const QJsonObject& entry) {
         const QJsonValue content = entry.value(u"message"_s).toObject().value(u"content"_s);
         if (content.isString())
             return content.toString();
         QString out;
-        for (const QJsonValue &block : content.toArray())
+        for (const QJsonValue& block : content.toArray())
             out += block.toObject().value(u"text"_s).toString();
         return out;
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY2(m_kernel.start(), qPrintable(m_kernel.errorOutput()));
-        QVERIFY(m_paced.start({u"--stream-rate"_s, u"150"_s}));
+        QVERIFY(m_paced.start({ u"--stream-rate"_s, u"150"_s }));
         m_rest = std::make_unique<Rest>(m_kernel.baseUrl());
         m_pacedRest = std::make_unique<Rest>(m_paced.baseUrl());
         m_member = m_rest->token(kMemberEmail);
         QVERIFY(!m_member.isEmpty());
     }
 
-    void authMustComeFirst()
-    {
+    void authMustComeFirst() {
         Live live;
         QVERIFY(live.open(m_kernel.wsUrl()));
-        live.send({{u"type"_s, u"start_session"_s}, {u"sessionId"_s, newUuid()}});
+        live.send({ { u"type"_s, u"start_session"_s }, { u"sessionId"_s, newUuid() } });
         const auto error = live.next();
         QVERIFY(error);
         QCOMPARE(error->value(u"type"_s).toString(), u"error"_s);
         QCOMPARE(error->value(u"code"_s).toString(), u"auth_required"_s);
         QVERIFY(live.isConnected());
 
-        live.send({{u"type"_s, u"auth"_s}, {u"token"_s, m_member}});
+        live.send({ { u"type"_s, u"auth"_s }, { u"token"_s, m_member } });
         const auto ack = live.next();
         QVERIFY(ack);
         QCOMPARE(ack->value(u"type"_s).toString(), u"auth_ack"_s);
@@ -83,8 +78,7 @@ private Q_SLOTS:
         QCOMPARE(ack->value(u"principal"_s).toString(), me.value(u"id"_s).toString());
     }
 
-    void upgradesOnlyOnTheSocketPath()
-    {
+    void upgradesOnlyOnTheSocketPath() {
         Live elsewhere;
         QUrl url = m_kernel.wsUrl();
         url.setPath(u"/v1/sessions"_s);
@@ -92,19 +86,17 @@ private Q_SLOTS:
         QVERIFY(!elsewhere.isConnected());
     }
 
-    void badTokenIsRefusedAndClosed_data()
-    {
+    void badTokenIsRefusedAndClosed_data() {
         QTest::addColumn<QJsonValue>("token");
         QTest::newRow("garbage") << QJsonValue(u"abc.def.ghi"_s);
         QTest::newRow("number") << QJsonValue(42);
         QTest::newRow("missing") << QJsonValue();
     }
-    void badTokenIsRefusedAndClosed()
-    {
+    void badTokenIsRefusedAndClosed() {
         QFETCH(QJsonValue, token);
         Live live;
         QVERIFY(live.open(m_kernel.wsUrl()));
-        QJsonObject auth{{u"type"_s, u"auth"_s}};
+        QJsonObject auth { { u"type"_s, u"auth"_s } };
         if (!token.isNull())
             auth.insert(u"token"_s, token);
         live.send(auth);
@@ -114,8 +106,7 @@ private Q_SLOTS:
         QVERIFY(live.waitDisconnected());
     }
 
-    void malformedMessagesGetErrorsAndTheConnectionStays_data()
-    {
+    void malformedMessagesGetErrorsAndTheConnectionStays_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("code");
         QTest::newRow("not json") << u"hello"_s << u"malformed_message"_s;
@@ -123,9 +114,11 @@ private Q_SLOTS:
         QTest::newRow("type is a number") << u"{\"type\": 5}"_s << u"malformed_message"_s;
         QTest::newRow("unknown type") << u"{\"type\": \"dance\"}"_s << u"unknown_event"_s;
         QTest::newRow("text is a number")
-            << u"{\"type\": \"user_input\", \"sessionId\": \"s1\", \"text\": 7}"_s << u"invalid_event"_s;
+            << u"{\"type\": \"user_input\", \"sessionId\": \"s1\", \"text\": 7}"_s
+            << u"invalid_event"_s;
         QTest::newRow("empty message")
-            << u"{\"type\": \"user_input\", \"sessionId\": \"s1\", \"text\": \"  \"}"_s << u"invalid_event"_s;
+            << u"{\"type\": \"user_input\", \"sessionId\": \"s1\", \"text\": \"  \"}"_s
+            << u"invalid_event"_s;
         QTest::newRow("bad attachment")
             << u"{\"type\": \"user_input\", \"sessionId\": \"s1\", \"text\": \"x\", \"attachments\": [{\"mime\": \"text/html\", \"dataBase64\": \"AAAA\"}]}"_s
             << u"invalid_event"_s;
@@ -135,8 +128,7 @@ private Q_SLOTS:
             << u"{\"type\": \"permission_response\", \"sessionId\": \"s1\", \"requestId\": \"r\", \"decision\": \"maybe\"}"_s
             << u"invalid_event"_s;
     }
-    void malformedMessagesGetErrorsAndTheConnectionStays()
-    {
+    void malformedMessagesGetErrorsAndTheConnectionStays() {
         QFETCH(QString, text);
         QFETCH(QString, code);
         Live live;
@@ -148,18 +140,17 @@ private Q_SLOTS:
         QCOMPARE(error->value(u"code"_s).toString(), code);
         // Still usable afterwards, and nothing was stored for "s1".
         const QString id = newUuid();
-        live.send({{u"type"_s, u"start_session"_s}, {u"sessionId"_s, id}});
+        live.send({ { u"type"_s, u"start_session"_s }, { u"sessionId"_s, id } });
         QVERIFY(live.waitFor(u"session_ready"_s));
         QCOMPARE(m_rest->get(u"/v1/sessions/s1"_s, m_member).status, 404);
     }
 
-    void demoTurnShowsEveryEventKind()
-    {
+    void demoTurnShowsEveryEventKind() {
         Live live, otherDevice;
         QVERIFY(live.openAuthed(m_kernel.wsUrl(), m_member));
         QVERIFY(otherDevice.openAuthed(m_kernel.wsUrl(), m_rest->token(kMemberEmail)));
         const QString id = newUuid();
-        live.send({{u"type"_s, u"start_session"_s}, {u"sessionId"_s, id}});
+        live.send({ { u"type"_s, u"start_session"_s }, { u"sessionId"_s, id } });
         QVERIFY(live.waitFor(u"session_ready"_s));
         live.send(input(id, u"/demo"_s));
 
@@ -168,11 +159,9 @@ private Q_SLOTS:
         const QJsonObject permission = events.last();
         QCOMPARE(permission.value(u"toolName"_s).toString(), u"write_file"_s);
         QVERIFY(permission.value(u"input"_s).toObject().contains(u"path"_s));
-        live.send({{u"type"_s, u"permission_response"_s},
-                   {u"sessionId"_s, id},
-                   {u"requestId"_s, permission.value(u"requestId"_s)},
-                   {u"decision"_s, u"allow"_s},
-                   {u"persistAs"_s, u"once"_s}});
+        live.send({ { u"type"_s, u"permission_response"_s }, { u"sessionId"_s, id },
+            { u"requestId"_s, permission.value(u"requestId"_s) }, { u"decision"_s, u"allow"_s },
+            { u"persistAs"_s, u"once"_s } });
         const auto resolved = otherDevice.waitFor(u"permission_resolved"_s);
         QVERIFY(resolved);
         QCOMPARE(resolved->value(u"requestId"_s), permission.value(u"requestId"_s));
@@ -187,42 +176,46 @@ private Q_SLOTS:
         const QJsonObject q0 = questions.first().toObject();
         QCOMPARE(q0.value(u"options"_s).toArray().size(), 3);
         QCOMPARE(q0.value(u"multiSelect"_s).toBool(true), false);
-        live.send({{u"type"_s, u"question_response"_s},
-                   {u"sessionId"_s, id},
-                   {u"requestId"_s, question.value(u"requestId"_s)},
-                   {u"answers"_s, QJsonObject{{q0.value(u"question"_s).toString(), u"Line"_s}}}});
+        live.send({ { u"type"_s, u"question_response"_s }, { u"sessionId"_s, id },
+            { u"requestId"_s, question.value(u"requestId"_s) },
+            { u"answers"_s, QJsonObject { { q0.value(u"question"_s).toString(), u"Line"_s } } } });
         events += live.until(u"message_stop"_s);
 
         const QStringList seen = types(events);
-        for (const QString &type : {u"thinking_delta"_s, u"content_delta"_s, u"tool_call"_s, u"tool_result"_s,
-                                    u"permission_request"_s, u"question_request"_s, u"todo_update"_s,
-                                    u"verify_delta"_s, u"verify_verdict"_s, u"mcp_status"_s,
-                                    u"scheduled_task_completed"_s, u"message_stop"_s})
+        for (const QString& type : { u"thinking_delta"_s, u"content_delta"_s, u"tool_call"_s,
+                 u"tool_result"_s, u"permission_request"_s, u"question_request"_s, u"todo_update"_s,
+                 u"verify_delta"_s, u"verify_verdict"_s, u"mcp_status"_s,
+                 u"scheduled_task_completed"_s, u"message_stop"_s })
             QVERIFY2(seen.contains(type), qPrintable(type));
-        for (const QJsonObject &event : events)
+        for (const QJsonObject& event : events)
             if (event.value(u"type"_s).toString() != u"scheduled_task_completed"_s)
                 QCOMPARE(event.value(u"sessionId"_s).toString(), id);
 
         const QString answer = joinDeltas(events, u"content_delta"_s);
-        for (const QString &piece : {u"```visualpackage\n"_s, u"$e^{i\\pi} + 1 = 0$"_s, u"\\(a_n"_s,
-                                     u"$$\\int_0^1"_s, u"\\[\\sum_"_s, u"\n\\frac{\\partial f}"_s,
-                                     u"|---|"_s, u"```cpp"_s, u"**Which chart type should I draw?** Line"_s,
-                                     u"the note is saved"_s})
+        for (const QString& piece :
+            { u"```visualpackage\n"_s, u"$e^{i\\pi} + 1 = 0$"_s, u"\\(a_n"_s, u"$$\\int_0^1"_s,
+                u"\\[\\sum_"_s, u"\n\\frac{\\partial f}"_s, u"|---|"_s, u"```cpp"_s,
+                u"**Which chart type should I draw?** Line"_s, u"the note is saved"_s })
             QVERIFY2(answer.contains(piece), qPrintable(piece));
 
         bool toolVisual = false;
-        for (const QJsonObject &event : events)
-            if (event.value(u"type"_s).toString() == u"tool_result"_s && event.value(u"visualPackage"_s).isString())
-                toolVisual = QJsonDocument::fromJson(event.value(u"visualPackage"_s).toString().toUtf8())
-                                 .object().value(u"kind"_s).toString() == u"echarts_spec"_s;
+        for (const QJsonObject& event : events)
+            if (event.value(u"type"_s).toString() == u"tool_result"_s
+                && event.value(u"visualPackage"_s).isString())
+                toolVisual
+                    = QJsonDocument::fromJson(event.value(u"visualPackage"_s).toString().toUtf8())
+                          .object()
+                          .value(u"kind"_s)
+                          .toString()
+                    == u"echarts_spec"_s;
         QVERIFY(toolVisual);
 
         QJsonArray lastTodos;
-        for (const QJsonObject &event : events)
+        for (const QJsonObject& event : events)
             if (event.value(u"type"_s).toString() == u"todo_update"_s)
                 lastTodos = event.value(u"todos"_s).toArray();
         QCOMPARE(lastTodos.size(), 3);
-        for (const QJsonValue &todo : lastTodos)
+        for (const QJsonValue& todo : lastTodos)
             QCOMPARE(todo.toObject().value(u"status"_s).toString(), u"completed"_s);
 
         const QJsonObject stop = events.last();
@@ -237,8 +230,7 @@ private Q_SLOTS:
         QVERIFY(!types(other).contains(u"content_delta"_s));
     }
 
-    void revisedAnswerIsReplaced()
-    {
+    void revisedAnswerIsReplaced() {
         Live live;
         QVERIFY(live.openAuthed(m_kernel.wsUrl(), m_member));
         const QString id = newUuid();
@@ -250,7 +242,8 @@ private Q_SLOTS:
         QCOMPARE(events[revise].value(u"action"_s).toString(), u"revise"_s);
         QVERIFY(!events[revise].value(u"deficiency"_s).toString().isEmpty());
         QCOMPARE(seen.value(revise + 1), u"answer_replace"_s);
-        QCOMPARE(events[seen.lastIndexOf(u"verify_verdict"_s)].value(u"action"_s).toString(), u"pass"_s);
+        QCOMPARE(
+            events[seen.lastIndexOf(u"verify_verdict"_s)].value(u"action"_s).toString(), u"pass"_s);
 
         const QList<QJsonObject> entries = transcript(*m_rest, m_member, id);
         QCOMPARE(entries.last().value(u"type"_s).toString(), u"assistant"_s);
@@ -258,8 +251,7 @@ private Q_SLOTS:
         QVERIFY(!entryText(entries.last()).contains(u"is Sydney."_s));
     }
 
-    void agentErrorEndsTheTurn()
-    {
+    void agentErrorEndsTheTurn() {
         Live live;
         QVERIFY(live.openAuthed(m_kernel.wsUrl(), m_member));
         const QString id = newUuid();
@@ -274,8 +266,7 @@ private Q_SLOTS:
         QCOMPARE(entries.last().value(u"type"_s).toString(), u"system"_s);
     }
 
-    void permissionWaitsAndDenyIsReported()
-    {
+    void permissionWaitsAndDenyIsReported() {
         Live live;
         QVERIFY(live.openAuthed(m_kernel.wsUrl(), m_member));
         const QString id = newUuid();
@@ -284,26 +275,24 @@ private Q_SLOTS:
         QVERIFY(request);
         QVERIFY(live.quietFor(300)); // the turn waits for the answer
 
-        live.send({{u"type"_s, u"permission_response"_s}, {u"sessionId"_s, id},
-                   {u"requestId"_s, u"not-the-request"_s}, {u"decision"_s, u"allow"_s}});
+        live.send({ { u"type"_s, u"permission_response"_s }, { u"sessionId"_s, id },
+            { u"requestId"_s, u"not-the-request"_s }, { u"decision"_s, u"allow"_s } });
         const auto unknown = live.next();
         QVERIFY(unknown);
         QCOMPARE(unknown->value(u"code"_s).toString(), u"unknown_request"_s);
         QVERIFY(!unknown->contains(u"sessionId"_s));
 
-        live.send({{u"type"_s, u"permission_response"_s}, {u"sessionId"_s, id},
-                   {u"requestId"_s, request->value(u"requestId"_s)}, {u"decision"_s, u"deny"_s}});
+        live.send({ { u"type"_s, u"permission_response"_s }, { u"sessionId"_s, id },
+            { u"requestId"_s, request->value(u"requestId"_s) }, { u"decision"_s, u"deny"_s } });
         const QList<QJsonObject> rest = live.until(u"message_stop"_s);
-        const auto result = std::find_if(rest.begin(), rest.end(), [](const QJsonObject &e) {
-            return e.value(u"type"_s).toString() == u"tool_result"_s;
-        });
+        const auto result = std::find_if(rest.begin(), rest.end(),
+            [](const QJsonObject& e) { return e.value(u"type"_s).toString() == u"tool_result"_s; });
         QVERIFY(result != rest.end());
         QCOMPARE(result->value(u"isError"_s).toBool(), true);
         QVERIFY(joinDeltas(rest, u"content_delta"_s).contains(u"did not write"_s));
     }
 
-    void cancelStopsTheTurn()
-    {
+    void cancelStopsTheTurn() {
         Live live;
         QVERIFY(live.openAuthed(m_paced.wsUrl(), m_pacedRest->token(kMemberEmail)));
         const QString id = newUuid();
@@ -311,18 +300,18 @@ private Q_SLOTS:
         QList<QJsonObject> events;
         for (int i = 0; i < 5; ++i)
             QVERIFY(live.waitFor(u"content_delta"_s, 5000, &events));
-        live.send({{u"type"_s, u"cancel"_s}, {u"sessionId"_s, id}});
+        live.send({ { u"type"_s, u"cancel"_s }, { u"sessionId"_s, id } });
         events += live.until(u"message_stop"_s);
         QCOMPARE(events.last().value(u"stopReason"_s).toString(), u"cancelled"_s);
         QVERIFY(live.quietFor(300));
 
-        const QList<QJsonObject> entries = transcript(*m_pacedRest, m_pacedRest->token(kMemberEmail), id);
+        const QList<QJsonObject> entries
+            = transcript(*m_pacedRest, m_pacedRest->token(kMemberEmail), id);
         QCOMPARE(entries.last().value(u"type"_s).toString(), u"assistant"_s);
         QVERIFY(!entryText(entries.last()).contains(u"number 30"_s));
     }
 
-    void turnOutlivesItsSocketAndResumes()
-    {
+    void turnOutlivesItsSocketAndResumes() {
         const QString token = m_pacedRest->token(kMemberEmail);
         const QString id = newUuid();
         const QString messageId = newUuid();
@@ -344,7 +333,8 @@ private Q_SLOTS:
 
         Live resumed;
         QVERIFY(resumed.openAuthed(m_paced.wsUrl(), token));
-        resumed.send({{u"type"_s, u"resume_session"_s}, {u"sessionId"_s, id}, {u"afterUuid"_s, messageId}});
+        resumed.send({ { u"type"_s, u"resume_session"_s }, { u"sessionId"_s, id },
+            { u"afterUuid"_s, messageId } });
         QList<QJsonObject> replay;
         const auto marker = resumed.waitFor(u"session_resumed"_s, 5000, &replay);
         QVERIFY(marker);
@@ -355,15 +345,15 @@ private Q_SLOTS:
         const QList<QJsonObject> live = resumed.until(u"message_stop"_s, 20000);
         QCOMPARE(live.last().value(u"type"_s).toString(), u"message_stop"_s);
 
-        const QString full = joinDeltas(replay, u"content_delta"_s) + joinDeltas(live, u"content_delta"_s);
+        const QString full
+            = joinDeltas(replay, u"content_delta"_s) + joinDeltas(live, u"content_delta"_s);
         const QList<QJsonObject> entries = transcript(*m_pacedRest, token, id);
         QCOMPARE(entries.last().value(u"type"_s).toString(), u"assistant"_s);
         QCOMPARE(entryText(entries.last()), full);
         QVERIFY(full.contains(u"sentence number 30"_s));
     }
 
-    void resumeAfterAStoredPartOfTheTurnReplaysOnlyTheRest()
-    {
+    void resumeAfterAStoredPartOfTheTurnReplaysOnlyTheRest() {
         const QString token = m_pacedRest->token(kMemberEmail);
         const QString id = newUuid();
         Live first;
@@ -374,25 +364,25 @@ private Q_SLOTS:
             QVERIFY(first.waitFor(u"content_delta"_s, 5000, &seen));
         first.close();
 
-        // The reasoning was stored when the answer began; a client holding it needs only the answer.
+        // The reasoning was stored when the answer began; a client holding it needs only the
+        // answer.
         const QList<QJsonObject> stored = transcript(*m_pacedRest, token, id);
         QCOMPARE(stored.last().value(u"type"_s).toString(), u"thinking"_s);
         Live second;
         QVERIFY(second.openAuthed(m_paced.wsUrl(), token));
-        second.send({{u"type"_s, u"resume_session"_s}, {u"sessionId"_s, id},
-                     {u"afterUuid"_s, stored.last().value(u"uuid"_s)}});
+        second.send({ { u"type"_s, u"resume_session"_s }, { u"sessionId"_s, id },
+            { u"afterUuid"_s, stored.last().value(u"uuid"_s) } });
         QList<QJsonObject> replay;
         QVERIFY(second.waitFor(u"session_resumed"_s, 5000, &replay));
         QVERIFY(!replay.isEmpty());
         QVERIFY(!types(replay).contains(u"thinking_delta"_s));
         QCOMPARE(replay.first().value(u"type"_s).toString(), u"content_delta"_s);
         QVERIFY(joinDeltas(replay, u"content_delta"_s).startsWith(u"Here is a long answer"_s));
-        second.send({{u"type"_s, u"cancel"_s}, {u"sessionId"_s, id}});
+        second.send({ { u"type"_s, u"cancel"_s }, { u"sessionId"_s, id } });
         QVERIFY(second.waitFor(u"message_stop"_s));
     }
 
-    void turnFinishesWithNobodyConnected()
-    {
+    void turnFinishesWithNobodyConnected() {
         const QString token = m_pacedRest->token(kMemberEmail);
         const QString id = newUuid();
         {
@@ -401,13 +391,14 @@ private Q_SLOTS:
             live.send(input(id, u"/slow"_s));
             QVERIFY(live.waitFor(u"thinking_delta"_s));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(entryText(transcript(*m_pacedRest, token, id).last()).contains(u"sentence number 30"_s),
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            entryText(transcript(*m_pacedRest, token, id).last()).contains(u"sentence number 30"_s),
+            20000);
 
         // A resume after the end delivers nothing more than the marker.
         Live later;
         QVERIFY(later.openAuthed(m_paced.wsUrl(), token));
-        later.send({{u"type"_s, u"resume_session"_s}, {u"sessionId"_s, id}});
+        later.send({ { u"type"_s, u"resume_session"_s }, { u"sessionId"_s, id } });
         const auto first = later.next();
         QVERIFY(first);
         QCOMPARE(first->value(u"type"_s).toString(), u"session_resumed"_s);
@@ -415,8 +406,7 @@ private Q_SLOTS:
         QVERIFY(!first->contains(u"deltaFromUuid"_s));
     }
 
-    void resumeSkipsAnsweredRequests()
-    {
+    void resumeSkipsAnsweredRequests() {
         const QString id = newUuid();
         const QString messageId = newUuid();
         Live first;
@@ -424,8 +414,8 @@ private Q_SLOTS:
         first.send(input(id, u"/permission /question"_s, messageId));
         const auto permission = first.waitFor(u"permission_request"_s);
         QVERIFY(permission);
-        first.send({{u"type"_s, u"permission_response"_s}, {u"sessionId"_s, id},
-                    {u"requestId"_s, permission->value(u"requestId"_s)}, {u"decision"_s, u"allow"_s}});
+        first.send({ { u"type"_s, u"permission_response"_s }, { u"sessionId"_s, id },
+            { u"requestId"_s, permission->value(u"requestId"_s) }, { u"decision"_s, u"allow"_s } });
         QVERIFY(first.waitFor(u"question_request"_s));
         first.close();
 
@@ -433,20 +423,21 @@ private Q_SLOTS:
         // permission request.
         Live second;
         QVERIFY(second.openAuthed(m_kernel.wsUrl(), m_member));
-        second.send({{u"type"_s, u"resume_session"_s}, {u"sessionId"_s, id}, {u"afterUuid"_s, messageId}});
+        second.send({ { u"type"_s, u"resume_session"_s }, { u"sessionId"_s, id },
+            { u"afterUuid"_s, messageId } });
         QList<QJsonObject> replay;
         QVERIFY(second.waitFor(u"session_resumed"_s, 5000, &replay));
         const QStringList seen = types(replay);
         QVERIFY(!seen.contains(u"permission_request"_s));
         QVERIFY(seen.contains(u"question_request"_s));
         const QJsonObject question = replay[seen.indexOf(u"question_request"_s)];
-        second.send({{u"type"_s, u"question_response"_s}, {u"sessionId"_s, id},
-                     {u"requestId"_s, question.value(u"requestId"_s)}, {u"answers"_s, QJsonObject{}}});
-        QVERIFY(joinDeltas(second.until(u"message_stop"_s), u"content_delta"_s).contains(u"skipped"_s));
+        second.send({ { u"type"_s, u"question_response"_s }, { u"sessionId"_s, id },
+            { u"requestId"_s, question.value(u"requestId"_s) }, { u"answers"_s, QJsonObject {} } });
+        QVERIFY(
+            joinDeltas(second.until(u"message_stop"_s), u"content_delta"_s).contains(u"skipped"_s));
     }
 
-    void editTruncatesAndRegenerates()
-    {
+    void editTruncatesAndRegenerates() {
         Live live;
         QVERIFY(live.openAuthed(m_kernel.wsUrl(), m_member));
         const QString id = newUuid();
@@ -458,8 +449,9 @@ private Q_SLOTS:
         QCOMPARE(transcript(*m_rest, m_member, id).size(), 6);
 
         const QString newId = newUuid();
-        live.send({{u"type"_s, u"edit_user_message"_s}, {u"sessionId"_s, id}, {u"targetId"_s, firstId},
-                   {u"newId"_s, newId}, {u"newText"_s, u"changed prompt"_s}});
+        live.send({ { u"type"_s, u"edit_user_message"_s }, { u"sessionId"_s, id },
+            { u"targetId"_s, firstId }, { u"newId"_s, newId },
+            { u"newText"_s, u"changed prompt"_s } });
         const QList<QJsonObject> events = live.until(u"message_stop"_s);
         QVERIFY(joinDeltas(events, u"content_delta"_s).contains(u"changed prompt"_s));
 
@@ -468,15 +460,14 @@ private Q_SLOTS:
         QCOMPARE(entries.first().value(u"uuid"_s).toString(), newId);
         QCOMPARE(entryText(entries.first()), u"changed prompt"_s);
 
-        live.send({{u"type"_s, u"edit_user_message"_s}, {u"sessionId"_s, id}, {u"targetId"_s, firstId},
-                   {u"newId"_s, newUuid()}, {u"newText"_s, u"again"_s}});
+        live.send({ { u"type"_s, u"edit_user_message"_s }, { u"sessionId"_s, id },
+            { u"targetId"_s, firstId }, { u"newId"_s, newUuid() }, { u"newText"_s, u"again"_s } });
         const auto error = live.waitFor(u"error"_s);
         QVERIFY(error);
         QCOMPARE(error->value(u"code"_s).toString(), u"message_not_found"_s);
     }
 
-    void secondInputWhileRunningIsRefused()
-    {
+    void secondInputWhileRunningIsRefused() {
         Live live;
         QVERIFY(live.openAuthed(m_paced.wsUrl(), m_pacedRest->token(kMemberEmail)));
         const QString id = newUuid();
@@ -486,19 +477,18 @@ private Q_SLOTS:
         const auto error = live.waitFor(u"error"_s);
         QVERIFY(error);
         QCOMPARE(error->value(u"code"_s).toString(), u"turn_in_progress"_s);
-        live.send({{u"type"_s, u"cancel"_s}, {u"sessionId"_s, id}});
+        live.send({ { u"type"_s, u"cancel"_s }, { u"sessionId"_s, id } });
         QVERIFY(live.waitFor(u"message_stop"_s));
     }
 
-    void tenantEventsReachTheOwnersOtherConnections()
-    {
+    void tenantEventsReachTheOwnersOtherConnections() {
         Live x, y, admin;
         QVERIFY(x.openAuthed(m_kernel.wsUrl(), m_member));
         QVERIFY(y.openAuthed(m_kernel.wsUrl(), m_rest->token(kMemberEmail)));
         QVERIFY(admin.openAuthed(m_kernel.wsUrl(), m_rest->token(kAdminEmail)));
         const QString id = newUuid();
 
-        x.send({{u"type"_s, u"start_session"_s}, {u"sessionId"_s, id}});
+        x.send({ { u"type"_s, u"start_session"_s }, { u"sessionId"_s, id } });
         const auto inserted = y.waitFor(u"tenant_event"_s);
         QVERIFY(inserted);
         QCOMPARE(inserted->value(u"kind"_s).toString(), u"session_changed"_s);
@@ -517,7 +507,9 @@ private Q_SLOTS:
         }
         QVERIFY(appended);
 
-        QCOMPARE(m_rest->patch(u"/v1/sessions/"_s + id, {{u"title"_s, u"Renamed"_s}}, m_member).status, 200);
+        QCOMPARE(m_rest->patch(u"/v1/sessions/"_s + id, { { u"title"_s, u"Renamed"_s } }, m_member)
+                     .status,
+            200);
         const auto updated = y.waitFor(u"tenant_event"_s);
         QVERIFY(updated);
         QCOMPARE(updated->value(u"op"_s).toString(), u"UPDATE"_s);
@@ -530,10 +522,9 @@ private Q_SLOTS:
         QVERIFY(admin.quietFor(200));
     }
 
-    void quotaIsEnforced()
-    {
+    void quotaIsEnforced() {
         KernelProcess limited;
-        QVERIFY(limited.start({u"--daily-token-limit"_s, u"1"_s}));
+        QVERIFY(limited.start({ u"--daily-token-limit"_s, u"1"_s }));
         Rest rest(limited.baseUrl());
         const QString token = rest.token(kMemberEmail);
         Live live;
@@ -554,10 +545,9 @@ private Q_SLOTS:
         QCOMPARE(day.value(u"used"_s).toInt(), error->value(u"used"_s).toInt());
     }
 
-    void expiredOrRevokedTokenClosesTheSocket()
-    {
+    void expiredOrRevokedTokenClosesTheSocket() {
         KernelProcess shortLived;
-        QVERIFY(shortLived.start({u"--access-ttl"_s, u"2"_s}));
+        QVERIFY(shortLived.start({ u"--access-ttl"_s, u"2"_s }));
         Rest rest(shortLived.baseUrl());
         Live live;
         QVERIFY(live.openAuthed(shortLived.wsUrl(), rest.token(kMemberEmail)));
@@ -576,29 +566,30 @@ private Q_SLOTS:
         QVERIFY(signedOut.waitDisconnected());
     }
 
-    void wechatLinkFlow_data()
-    {
+    void wechatLinkFlow_data() {
         QTest::addColumn<QString>("outcome");
         QTest::addColumn<QStringList>("statuses");
-        QTest::newRow("ready") << u"ready"_s << QStringList{u"scanning"_s, u"awaiting_owner"_s, u"ready"_s};
-        QTest::newRow("expired") << u"expired"_s << QStringList{u"scanning"_s, u"awaiting_owner"_s, u"expired"_s};
+        QTest::newRow("ready") << u"ready"_s
+                               << QStringList { u"scanning"_s, u"awaiting_owner"_s, u"ready"_s };
+        QTest::newRow("expired") << u"expired"_s
+                                 << QStringList { u"scanning"_s, u"awaiting_owner"_s,
+                                        u"expired"_s };
     }
-    void wechatLinkFlow()
-    {
+    void wechatLinkFlow() {
         QFETCH(QString, outcome);
         QFETCH(QStringList, statuses);
         KernelProcess kernel;
-        QVERIFY(kernel.start({u"--wechat-outcome"_s, outcome}));
+        QVERIFY(kernel.start({ u"--wechat-outcome"_s, outcome }));
         Rest rest(kernel.baseUrl());
         Live live;
         QVERIFY(live.openAuthed(kernel.wsUrl(), rest.token(kAdminEmail)));
-        live.send({{u"type"_s, u"wechat_connect_init"_s}});
+        live.send({ { u"type"_s, u"wechat_connect_init"_s } });
         const auto qr = live.next();
         QVERIFY(qr);
         QCOMPARE(qr->value(u"type"_s).toString(), u"wechat_qrcode_ready"_s);
         QVERIFY(qr->value(u"qrcode"_s).isString());
         QVERIFY(qr->value(u"qrcodeImgContent"_s).toString().startsWith(u"https://"_s));
-        for (const QString &status : statuses) {
+        for (const QString& status : statuses) {
             const auto event = live.waitFor(u"wechat_connection_status"_s);
             QVERIFY(event);
             QCOMPARE(event->value(u"status"_s).toString(), status);
@@ -608,17 +599,18 @@ private Q_SLOTS:
             return;
         const auto config = live.waitFor(u"wechat_config"_s);
         QVERIFY(config);
-        for (const QString &key : {u"botId"_s, u"allowlist"_s, u"ownerFromUserId"_s})
+        for (const QString& key : { u"botId"_s, u"allowlist"_s, u"ownerFromUserId"_s })
             QVERIFY(config->value(key).isString());
         QCOMPARE(config->value(u"enabled"_s).toBool(), true);
         // The channel's conversation is listed, marked as WeChat.
         const QString admin = rest.token(kAdminEmail);
-        const QJsonArray items = rest.get(u"/v1/sessions"_s, admin).json.value(u"items"_s).toArray();
+        const QJsonArray items
+            = rest.get(u"/v1/sessions"_s, admin).json.value(u"items"_s).toArray();
         QCOMPARE(items.size(), 1);
         QCOMPARE(items.first().toObject().value(u"channel"_s).toString(), u"wechat"_s);
 
-        live.send({{u"type"_s, u"wechat_config_update"_s}, {u"botId"_s, config->value(u"botId"_s)},
-                   {u"enabled"_s, false}});
+        live.send({ { u"type"_s, u"wechat_config_update"_s },
+            { u"botId"_s, config->value(u"botId"_s) }, { u"enabled"_s, false } });
         const auto off = live.waitFor(u"wechat_connection_status"_s);
         QVERIFY(off);
         QCOMPARE(off->value(u"connected"_s).toBool(true), false);

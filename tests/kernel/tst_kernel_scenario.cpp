@@ -13,17 +13,14 @@ using namespace kt;
 
 namespace {
 
-
-QJsonObject input(const QString &sessionId, const QString &text)
-{
-    return {{u"type"_s, u"user_input"_s}, {u"sessionId"_s, sessionId}, {u"text"_s, text},
-            {u"messageId"_s, newUuid()}};
+QJsonObject input(const QString& sessionId, const QString& text) {
+    return { { u"type"_s, u"user_input"_s }, { u"sessionId"_s, sessionId }, { u"text"_s, text },
+        { u"messageId"_s, newUuid() } };
 }
 
 } // namespace
 
-class TestKernelScenario : public QObject
-{
+class TestKernelScenario : public QObject {
     Q_OBJECT
 
 private:
@@ -33,17 +30,15 @@ private:
     QString m_token;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         const QString file = QFINDTESTDATA("data/scenario.json");
         QVERIFY(!file.isEmpty());
-        QVERIFY2(m_kernel.start({u"--script"_s, file}), qPrintable(m_kernel.errorOutput()));
+        QVERIFY2(m_kernel.start({ u"--script"_s, file }), qPrintable(m_kernel.errorOutput()));
         m_rest = std::make_unique<Rest>(m_kernel.baseUrl());
         m_token = m_rest->token(kMemberEmail);
     }
 
-    void scriptedTurnSendsExactlyItsEvents()
-    {
+    void scriptedTurnSendsExactlyItsEvents() {
         Live live;
         QVERIFY(live.openAuthed(m_kernel.wsUrl(), m_token));
         const QString id = newUuid();
@@ -54,7 +49,9 @@ private Q_SLOTS:
             QVERIFY(event);
             events.append(*event);
         }
-        QCOMPARE(events[0], (QJsonObject{{u"type"_s, u"content_delta"_s}, {u"sessionId"_s, id}, {u"delta"_s, u"Hello"_s}}));
+        QCOMPARE(events[0],
+            (QJsonObject { { u"type"_s, u"content_delta"_s }, { u"sessionId"_s, id },
+                { u"delta"_s, u"Hello"_s } }));
         QCOMPARE(events[1].value(u"_raw"_s).toString(), u"this is not json"_s);
         QVERIFY(events[2].contains(u"_raw"_s));
         QCOMPARE(events[3].value(u"type"_s).toString(), u"scripted_unknown_event"_s);
@@ -63,15 +60,23 @@ private Q_SLOTS:
         QVERIFY(events[5].value(u"completionTokens"_s).isDouble());
         // Scripted answers are stored like any other.
         const QJsonArray entries = m_rest->get(u"/v1/sessions/%1/transcript"_s.arg(id), m_token)
-                                       .json.value(u"entries"_s).toArray();
+                                       .json.value(u"entries"_s)
+                                       .toArray();
         QCOMPARE(entries.size(), 2);
-        QCOMPARE(entries.last().toObject().value(u"message"_s).toObject().value(u"content"_s)
-                     .toArray().first().toObject().value(u"text"_s).toString(),
-                 u"Hello world"_s);
+        QCOMPARE(entries.last()
+                     .toObject()
+                     .value(u"message"_s)
+                     .toObject()
+                     .value(u"content"_s)
+                     .toArray()
+                     .first()
+                     .toObject()
+                     .value(u"text"_s)
+                     .toString(),
+            u"Hello world"_s);
     }
 
-    void closeFaultDropsTheSocketButNotTheTurn()
-    {
+    void closeFaultDropsTheSocketButNotTheTurn() {
         const QString id = newUuid();
         Live live;
         QVERIFY(live.openAuthed(m_kernel.wsUrl(), m_token));
@@ -81,14 +86,13 @@ private Q_SLOTS:
 
         Live again;
         QVERIFY(again.openAuthed(m_kernel.wsUrl(), m_token));
-        again.send({{u"type"_s, u"resume_session"_s}, {u"sessionId"_s, id}});
+        again.send({ { u"type"_s, u"resume_session"_s }, { u"sessionId"_s, id } });
         const QList<QJsonObject> events = again.until(u"message_stop"_s);
         QCOMPARE(joinDeltas(events, u"content_delta"_s), u"before after"_s);
         QVERIFY(types(events).contains(u"session_resumed"_s));
     }
 
-    void invalidTokenFault()
-    {
+    void invalidTokenFault() {
         Live live;
         QVERIFY(live.openAuthed(m_kernel.wsUrl(), m_token));
         live.send(input(newUuid(), u"expire"_s));
@@ -98,8 +102,7 @@ private Q_SLOTS:
         QVERIFY(live.waitDisconnected());
     }
 
-    void scriptedWaitHoldsUntilAnswered()
-    {
+    void scriptedWaitHoldsUntilAnswered() {
         Live live;
         QVERIFY(live.openAuthed(m_kernel.wsUrl(), m_token));
         const QString id = newUuid();
@@ -108,13 +111,12 @@ private Q_SLOTS:
         QVERIFY(request);
         QCOMPARE(request->value(u"requestId"_s).toString(), u"r1"_s);
         QVERIFY(live.quietFor(300));
-        live.send({{u"type"_s, u"permission_response"_s}, {u"sessionId"_s, id}, {u"requestId"_s, u"r1"_s},
-                   {u"decision"_s, u"allow"_s}});
+        live.send({ { u"type"_s, u"permission_response"_s }, { u"sessionId"_s, id },
+            { u"requestId"_s, u"r1"_s }, { u"decision"_s, u"allow"_s } });
         QVERIFY(live.waitFor(u"message_stop"_s));
     }
 
-    void unmatchedMessagesFallBackToTheDemoAgent()
-    {
+    void unmatchedMessagesFallBackToTheDemoAgent() {
         Live live;
         QVERIFY(live.openAuthed(m_kernel.wsUrl(), m_token));
         live.send(input(newUuid(), u"something else"_s));
@@ -122,8 +124,7 @@ private Q_SLOTS:
         QVERIFY(joinDeltas(events, u"content_delta"_s).contains(u"You said"_s));
     }
 
-    void restFaults()
-    {
+    void restFaults() {
         QElapsedTimer clock;
         clock.start();
         const Reply slow = m_rest->get(u"/v1/sessions"_s, m_token);
@@ -142,25 +143,27 @@ private Q_SLOTS:
         QCOMPARE(html.body, QByteArray("<html>oops</html>"));
 
         for (int i = 0; i < 2; ++i) {
-            const Reply nested = m_rest->patch(u"/v1/sessions/any"_s, {{u"title"_s, u"x"_s}}, m_token);
+            const Reply nested
+                = m_rest->patch(u"/v1/sessions/any"_s, { { u"title"_s, u"x"_s } }, m_token);
             QCOMPARE(nested.status, 409);
             QCOMPARE(nested.errorCode(), u"auth.conflict"_s);
         }
     }
 
-    void invalidScenarioIsRefused()
-    {
+    void invalidScenarioIsRefused() {
         const QString file = m_dir.filePath(u"bad.json"_s);
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(QJsonDocument(QJsonObject{
-                      {u"turns"_s, QJsonArray{QJsonObject{
-                                       {u"match"_s, u"x"_s},
-                                       {u"steps"_s, QJsonArray{QJsonObject{{u"fault"_s, u"explode"_s}}}}}}}})
+        out.write(QJsonDocument(
+            QJsonObject { { u"turns"_s,
+                QJsonArray { QJsonObject { { u"match"_s, u"x"_s },
+                    { u"steps"_s,
+                        QJsonArray { QJsonObject { { u"fault"_s, u"explode"_s } } } } } } } })
                       .toJson());
         out.close();
         QProcess process;
-        process.start(KernelProcess::binary(), {u"--listen"_s, u"127.0.0.1:0"_s, u"--script"_s, file});
+        process.start(
+            KernelProcess::binary(), { u"--listen"_s, u"127.0.0.1:0"_s, u"--script"_s, file });
         QVERIFY(process.waitForFinished(5000));
         QCOMPARE(process.exitCode(), 2);
         QVERIFY(process.readAllStandardError().contains("unknown fault"));
