@@ -67,6 +67,8 @@ bool parseKernelOptions(const QStringList& arguments, KernelOptions& options, QS
             u"n"_s },
         { u"wechat-outcome"_s, u"How the simulated WeChat link ends: ready, expired or error."_s,
             u"outcome"_s },
+        { u"tls-cert"_s, u"PEM certificate: serve HTTPS and WSS (needs --tls-key)."_s, u"file"_s },
+        { u"tls-key"_s, u"PEM private key of --tls-cert."_s, u"file"_s },
     });
     if (!parser.parse(arguments)) {
         error = parser.errorText();
@@ -137,6 +139,12 @@ bool parseKernelOptions(const QStringList& arguments, KernelOptions& options, QS
     options.demoPassword = parser.value(u"demo-password"_s);
     if (options.seedDemo && options.demoPassword.isEmpty()) {
         error = u"--seed-demo needs --demo-password"_s;
+        return false;
+    }
+    options.tlsCertificateFile = parser.value(u"tls-cert"_s);
+    options.tlsKeyFile = parser.value(u"tls-key"_s);
+    if (options.tlsCertificateFile.isEmpty() != options.tlsKeyFile.isEmpty()) {
+        error = u"--tls-cert and --tls-key go together"_s;
         return false;
     }
     options.scriptFile = parser.value(u"script"_s);

@@ -26,6 +26,8 @@ struct KernelOptions {
     qint64 dailyTokenLimit = 200000;
     qint64 monthlyTokenLimit = 4000000;
     QString wechatOutcome = QStringLiteral("ready"); // ready | expired | error
+    QString tlsCertificateFile; // PEM; with tlsKeyFile, the kernel speaks HTTPS and WSS
+    QString tlsKeyFile;
 };
 
 // Parses argv; on failure returns false with a message for standard error.

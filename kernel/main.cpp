@@ -10,10 +10,38 @@
 #include "store.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <cstdio>
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+bool setUpTls(
+    kernel::KernelHttpServer& server, const kernel::KernelOptions& options, QString& error) {
+    QFile certFile(options.tlsCertificateFile);
+    QFile keyFile(options.tlsKeyFile);
+    if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly)) {
+        error = u"cannot read the TLS certificate or key"_s;
+        return false;
+    }
+    const QSslCertificate certificate(&certFile, QSsl::Pem);
+    const QByteArray keyPem = keyFile.readAll();
+    QSslKey key(keyPem, QSsl::Rsa, QSsl::Pem);
+    if (key.isNull())
+        key = QSslKey(keyPem, QSsl::Ec, QSsl::Pem);
+    if (certificate.isNull() || key.isNull()) {
+        error = u"the TLS certificate or key is not valid PEM"_s;
+        return false;
+    }
+    server.sslSetup(certificate, key);
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -55,6 +83,19 @@ int main(int argc, char** argv) {
     kernel::registerSessionRoutes(server, context);
     kernel::registerAdminRoutes(server, context);
 
+    const bool tls = !options.tlsCertificateFile.isEmpty();
+    if (tls && !setUpTls(server, options, error)) {
+        std::fprintf(stderr, "[ERROR] kernel.tls_setup_failed %s\n", qPrintable(error));
+        return 2;
+    }
+    if (!tls && !options.listenAddress.isLoopback()) {
+        // Passwords and tokens would cross the network in clear text.
+        std::fprintf(stderr,
+            "[WARN] kernel.public_without_tls listening on %s without --tls-cert; use it only on a "
+            "trusted network\n",
+            qPrintable(options.listenAddress.toString()));
+    }
+
     const quint16 port = server.listen(options.listenAddress, options.listenPort);
     if (port == 0) {
         std::fprintf(stderr, "[ERROR] kernel.listen_failed %s:%u\n",
@@ -65,7 +106,8 @@ int main(int argc, char** argv) {
         ? u"[%1]"_s.arg(options.listenAddress.toString())
         : options.listenAddress.toString();
     // Tests and scripts read the bound port from this line.
-    std::printf("orvane-kernel listening on http://%s:%u\n", qPrintable(host), port);
+    std::printf(
+        "orvane-kernel listening on %s://%s:%u\n", tls ? "https" : "http", qPrintable(host), port);
     std::fflush(stdout);
     return QCoreApplication::exec();
 }

@@ -31,7 +31,7 @@ bool KernelProcess::start(const QStringList& extra) {
     m_process->start(binary(), args);
     if (!m_process->waitForStarted(5000))
         return false;
-    static const QRegularExpression line(u"listening on http://127\\.0\\.0\\.1:(\\d+)"_s);
+    static const QRegularExpression line(u"listening on (https?)://127\\.0\\.0\\.1:(\\d+)"_s);
     QByteArray out;
     QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired()) {
@@ -41,7 +41,8 @@ bool KernelProcess::start(const QStringList& extra) {
         out += m_process->readAllStandardOutput();
         const auto match = line.match(QString::fromUtf8(out));
         if (match.hasMatch()) {
-            m_port = static_cast<quint16>(match.captured(1).toUInt());
+            m_tls = match.captured(1) == u"https"_s;
+            m_port = static_cast<quint16>(match.captured(2).toUInt());
             return true;
         }
     }
@@ -63,11 +64,11 @@ void KernelProcess::stop() {
 }
 
 QString KernelProcess::baseUrl() const {
-    return u"http://127.0.0.1:%1"_s.arg(m_port);
+    return u"%1://127.0.0.1:%2"_s.arg(m_tls ? u"https"_s : u"http"_s).arg(m_port);
 }
 
 QUrl KernelProcess::wsUrl() const {
-    return QUrl(u"ws://127.0.0.1:%1/ws"_s.arg(m_port));
+    return QUrl(u"%1://127.0.0.1:%2/ws"_s.arg(m_tls ? u"wss"_s : u"ws"_s).arg(m_port));
 }
 
 QString KernelProcess::errorOutput() const {
@@ -89,6 +90,8 @@ Reply Rest::call(
     const QByteArray& method, const QString& path, const QByteArray& body, const QString& token) {
     QNetworkRequest request(QUrl(m_base + path));
     request.setRawHeader("Accept", "application/json");
+    if (m_tls)
+        request.setSslConfiguration(*m_tls);
     if (!body.isEmpty())
         request.setRawHeader("Content-Type", "application/json; charset=utf-8");
     if (!token.isEmpty())

@@ -9,6 +9,7 @@
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QQueue>
+#include <QSslConfiguration>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -34,6 +35,7 @@ public:
     // (a later --stream-rate wins). False if it did not report its port in time.
     [[nodiscard]] bool start(const QStringList& extra = {});
     void stop();
+    // "https" when the kernel reported an HTTPS address (started with --tls-cert).
     [[nodiscard]] QString baseUrl() const;
     [[nodiscard]] QUrl wsUrl() const;
     [[nodiscard]] QString errorOutput() const;
@@ -45,6 +47,7 @@ public:
 private:
     std::unique_ptr<QProcess> m_process;
     quint16 m_port = 0;
+    bool m_tls = false;
 };
 
 struct Reply {
@@ -69,6 +72,9 @@ public:
     Reply patch(const QString& path, const QJsonObject& body, const QString& token);
     Reply del(const QString& path, const QString& token) { return call("DELETE", path, {}, token); }
 
+    // TLS settings for https (a test CA to trust).
+    void setSslConfiguration(const QSslConfiguration& tls) { m_tls = tls; }
+
     // Signs in; the reply carries access_token, refresh_token and identity.
     Reply login(const QString& email, const QString& password, bool restore = false);
     [[nodiscard]] QString token(const QString& email, const QString& password = kDemoPassword);
@@ -76,6 +82,7 @@ public:
 private:
     QString m_base;
     QNetworkAccessManager m_nam;
+    std::optional<QSslConfiguration> m_tls;
 };
 
 // A WebSocket client that queues every text message it receives.
@@ -85,6 +92,7 @@ public:
     ~Live();
 
     [[nodiscard]] bool open(const QUrl& url);
+    void setSslConfiguration(const QSslConfiguration& tls) { m_socket->setSslConfiguration(tls); }
     // Opens and authenticates; false unless "auth_ack" arrives.
     [[nodiscard]] bool openAuthed(const QUrl& url, const QString& token);
     void send(const QJsonObject& event);
