@@ -71,6 +71,8 @@ void LiveConnection::close() {
         return;
     m_expiry.stop();
     m_authDeadline.stop();
+    // Whatever still arrives before the close completes is not acted on.
+    m_principal.reset();
     m_socket->close(QWebSocketProtocol::CloseCodeNormal);
 }
 
