@@ -260,9 +260,11 @@ QList<TurnStep> DemoAgent::turnFor(const DemoRequest& request) const {
             demo::toolChartPackage());
     if (pick(u"/chart"_s, u"chart"_s))
         s.content(demo::chartAnswer());
-    if (pick(u"/permission"_s, u"permission"_s))
+    // The flows that wait for the user take phrases, not single words, so that an ordinary
+    // message mentioning "question" does not leave a turn waiting.
+    if (pick(u"/permission"_s, u"ask for permission"_s))
         permissionFlow(s);
-    if (pick(u"/question"_s, u"question"_s))
+    if (pick(u"/question"_s, u"ask me a question"_s))
         questionFlow(s);
     if (pick(u"/scheduled"_s))
         scheduledFlow(s);
