@@ -230,6 +230,49 @@ private Q_SLOTS:
         QVERIFY(!types(other).contains(u"content_delta"_s));
     }
 
+    void eachTriggerReachesItsEvent_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("contentPiece");
+        QTest::newRow("/markdown") << u"/markdown"_s << QString() << u"| C++ | static | 1985 |"_s;
+        QTest::newRow("keyword math") << u"Show me some MATH"_s << QString() << u"\\frac{1}{3}"_s;
+        QTest::newRow("/chart") << u"/chart"_s << QString() << u"```visualpackage\n{"_s;
+        QTest::newRow("/toolchart") << u"/toolchart"_s << u"tool_result"_s << QString();
+        QTest::newRow("/tool") << u"/tool"_s << u"tool_call"_s << QString();
+        QTest::newRow("keyword search") << u"search the web"_s << u"tool_call"_s << QString();
+        QTest::newRow("/todo") << u"/todo"_s << u"todo_update"_s << QString();
+        QTest::newRow("/mcp") << u"/mcp"_s << u"mcp_status"_s << QString();
+        QTest::newRow("/scheduled")
+            << u"/scheduled"_s << u"scheduled_task_completed"_s << QString();
+        QTest::newRow("/verify") << u"/verify"_s << u"answer_replace"_s << QString();
+        QTest::newRow("plain text") << u"a question about cats"_s << u"verify_verdict"_s
+                                    << u"You said: *a question about cats*"_s;
+        QTest::newRow("chinese locale") << u"你好"_s << QString() << u"你说"_s;
+    }
+    void eachTriggerReachesItsEvent() {
+        QFETCH(QString, text);
+        QFETCH(QString, type);
+        QFETCH(QString, contentPiece);
+        Live live;
+        QVERIFY(live.openAuthed(m_kernel.wsUrl(), m_member));
+        QJsonObject event = input(newUuid(), text);
+        event.insert(u"locale"_s, text == u"你好"_s ? u"zh"_s : u"en"_s);
+        live.send(event);
+        const QList<QJsonObject> events = live.until(u"message_stop"_s);
+        QCOMPARE(events.last().value(u"type"_s).toString(), u"message_stop"_s);
+        if (!type.isEmpty())
+            QVERIFY(types(events).contains(type));
+        if (!contentPiece.isEmpty())
+            QVERIFY(joinDeltas(events, u"content_delta"_s).contains(contentPiece));
+        if (type == u"tool_result"_s) {
+            const auto result
+                = std::find_if(events.begin(), events.end(), [](const QJsonObject& e) {
+                      return e.value(u"type"_s).toString() == u"tool_result"_s;
+                  });
+            QVERIFY(result->value(u"visualPackage"_s).isString());
+        }
+    }
+
     void revisedAnswerIsReplaced() {
         Live live;
         QVERIFY(live.openAuthed(m_kernel.wsUrl(), m_member));
