@@ -109,5 +109,10 @@ int main(int argc, char** argv) {
     std::printf(
         "orvane-kernel listening on %s://%s:%u\n", tls ? "https" : "http", qPrintable(host), port);
     std::fflush(stdout);
+    if (options.seedDemo) {
+        std::fprintf(stderr,
+            "[INFO] kernel.demo_accounts admin@demo.orvane.test (tenant_admin), "
+            "member@demo.orvane.test (user); password from --demo-password\n");
+    }
     return QCoreApplication::exec();
 }
