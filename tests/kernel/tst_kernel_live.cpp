@@ -145,6 +145,13 @@ private Q_SLOTS:
         QCOMPARE(m_rest->get(u"/v1/sessions/s1"_s, m_member).status, 404);
     }
 
+    void oversizedMessageClosesTheSocket() {
+        Live live;
+        QVERIFY(live.openAuthed(m_kernel.wsUrl(), m_member));
+        live.sendText(QString(9 * 1024 * 1024, u'x'));
+        QVERIFY(live.waitDisconnected(10000));
+    }
+
     void demoTurnShowsEveryEventKind() {
         Live live, otherDevice;
         QVERIFY(live.openAuthed(m_kernel.wsUrl(), m_member));
