@@ -194,8 +194,7 @@ void LiveHub::startTurn(LiveConnection* connection, const QString& conversationI
     if (!steps)
         steps = m_agent.turnFor(request);
 
-    auto* turn = new Turn(
-        m_store, conversationId, principal.identity.id, userEntryUuid, std::move(*steps), this);
+    auto* turn = new Turn(m_store, conversationId, userEntryUuid, std::move(*steps), this);
     turn->setPromptTokens(DemoAgent::countTokens(request.text));
     m_turns.insert(conversationId, turn);
 

@@ -15,15 +15,13 @@ constexpr int kMaxBatch = 64;
 
 } // namespace
 
-Turn::Turn(KernelStore& store, QString conversationId, QString identityId, QString userEntryUuid,
-    QList<TurnStep> steps, QObject* parent)
+Turn::Turn(KernelStore& store, QString conversationId, QString userEntryUuid, QList<TurnStep> steps,
+    QObject* parent)
     : QObject(parent)
     , m_store(store)
     , m_conversationId(std::move(conversationId))
-    , m_identityId(std::move(identityId))
-    , m_lastUuid(userEntryUuid)
-    , m_steps(std::move(steps))
-    , m_userEntryUuid(std::move(userEntryUuid)) {
+    , m_lastUuid(std::move(userEntryUuid))
+    , m_steps(std::move(steps)) {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &Turn::runStep);
 }
@@ -167,11 +165,9 @@ void Turn::record(const QJsonObject& event) {
             message.insert(u"visualPackage"_s, event.value(u"visualPackage"_s));
         storeEntry(u"tool"_s, message, true);
     } else if (type == u"message_stop"_s) {
-        m_stopSent = true;
         flushThinking();
         flushContent();
     } else if (type == u"error"_s) {
-        m_stopSent = true;
         flushThinking();
         flushContent();
         storeEntry(u"system"_s,
@@ -213,7 +209,6 @@ void Turn::storeEntry(const QString& type, const QJsonValue& message, bool cover
     m_lastUuid = entry.uuid;
     // Events up to here are in the transcript; a client holding this entry needs only the rest.
     m_entryMarks.insert(entry.uuid, m_sent.size() + (coversCurrent ? 1 : 0));
-    Q_EMIT entryStored(entry.uuid);
 }
 
 QList<QJsonObject> Turn::eventsAfter(const QString& afterUuid) const {

@@ -18,10 +18,13 @@ class Turn : public QObject {
     Q_OBJECT
 
 public:
-    Turn(KernelStore& store, QString conversationId, QString identityId, QString userEntryUuid,
-        QList<TurnStep> steps, QObject* parent = nullptr);
+    // `userEntryUuid`: the user's message that started the turn; the turn's entries follow it.
+    Turn(KernelStore& store, QString conversationId, QString userEntryUuid, QList<TurnStep> steps,
+        QObject* parent = nullptr);
 
     void start();
+    // Counted into the usage reported at the end.
+    void setPromptTokens(int tokens) { m_promptTokens = tokens; }
     // Ends the turn at once with stop reason "cancelled".
     void cancel();
     // Feeds a permission_response / question_response; false when the turn is not waiting for it.
@@ -38,7 +41,6 @@ Q_SIGNALS:
     void rawReady(const QString& text);
     void closeRequested();
     void invalidTokenRequested();
-    void entryStored(const QString& uuid);
     void finished(int promptTokens, int completionTokens);
 
 private:
@@ -55,13 +57,11 @@ private:
 
     KernelStore& m_store;
     QString m_conversationId;
-    QString m_identityId;
     QString m_lastUuid;
     QList<TurnStep> m_steps;
     QTimer m_timer;
     bool m_waiting = false;
     bool m_finished = false;
-    bool m_stopSent = false;
 
     QString m_thinking;
     QString m_content;
@@ -71,11 +71,7 @@ private:
 
     QList<QJsonObject> m_sent;
     QHash<QString, qsizetype> m_entryMarks; // entry uuid → number of events sent before it
-    QString m_userEntryUuid;
     QSet<QString> m_answered;
-
-public:
-    void setPromptTokens(int tokens) { m_promptTokens = tokens; }
 };
 
 } // namespace kernel
