@@ -3,7 +3,9 @@
 
 #include "kernel_harness.h"
 
+#include <QFile>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -326,6 +328,35 @@ private Q_SLOTS:
         const Reply refreshed = rest.post(u"/v1/auth/refresh"_s,
             { { u"refresh_token"_s, login.json.value(u"refresh_token"_s) } });
         QCOMPARE(refreshed.status, 200);
+    }
+
+    void signingKeyFromFileKeepsTokensAcrossRestarts() {
+        QTemporaryDir dir;
+        QFile secret(dir.filePath(u"secret"_s));
+        QVERIFY(secret.open(QIODevice::WriteOnly));
+        secret.write(QByteArray(40, 'k'));
+        secret.close();
+        const QStringList args { u"--data"_s, dir.filePath(u"db.sqlite"_s), u"--jwt-secret-file"_s,
+            secret.fileName() };
+
+        KernelProcess first;
+        QVERIFY(first.start(args));
+        const QString token = Rest(first.baseUrl()).token(kMemberEmail);
+        QVERIFY(!token.isEmpty());
+        first.stop();
+        KernelProcess second;
+        QVERIFY(second.start(args));
+        QCOMPARE(Rest(second.baseUrl()).get(u"/v1/auth/me"_s, token).status, 200);
+
+        QFile shortSecret(dir.filePath(u"short"_s));
+        QVERIFY(shortSecret.open(QIODevice::WriteOnly));
+        shortSecret.write("too short");
+        shortSecret.close();
+        QProcess process;
+        process.start(KernelProcess::binary(),
+            { u"--listen"_s, u"127.0.0.1:0"_s, u"--jwt-secret-file"_s, shortSecret.fileName() });
+        QVERIFY(process.waitForFinished(5000));
+        QCOMPARE(process.exitCode(), 2);
     }
 
     void refusesPublicAddressWithoutFlag() {
