@@ -145,6 +145,51 @@ private Q_SLOTS:
         QCOMPARE(m_rest->get(u"/v1/sessions/s1"_s, m_member).status, 404);
     }
 
+    void everyMemberOfTheWrongTypeIsSurvived() {
+        Live live;
+        QVERIFY(live.openAuthed(m_kernel.wsUrl(), m_member));
+        const QString id = newUuid();
+        live.send({ { u"type"_s, u"start_session"_s }, { u"sessionId"_s, id } });
+        QVERIFY(live.waitFor(u"session_ready"_s));
+        const QList<QJsonObject> valid {
+            { { u"type"_s, u"start_session"_s }, { u"sessionId"_s, newUuid() } },
+            input(id, u"/permission"_s),
+            { { u"type"_s, u"edit_user_message"_s }, { u"sessionId"_s, id },
+                { u"targetId"_s, u"x"_s }, { u"newId"_s, newUuid() }, { u"newText"_s, u"y"_s } },
+            { { u"type"_s, u"permission_response"_s }, { u"sessionId"_s, id },
+                { u"requestId"_s, u"r"_s }, { u"decision"_s, u"allow"_s },
+                { u"persistAs"_s, u"once"_s } },
+            { { u"type"_s, u"question_response"_s }, { u"sessionId"_s, id },
+                { u"requestId"_s, u"r"_s }, { u"answers"_s, QJsonObject {} } },
+            { { u"type"_s, u"resume_session"_s }, { u"sessionId"_s, id },
+                { u"afterUuid"_s, u"u"_s } },
+            { { u"type"_s, u"cancel"_s }, { u"sessionId"_s, id } },
+            { { u"type"_s, u"wechat_config_update"_s }, { u"botId"_s, u"b"_s },
+                { u"enabled"_s, false } },
+            { { u"type"_s, u"auth"_s }, { u"token"_s, m_member } },
+        };
+        const QJsonArray wrong { 42, 1.5, true, QJsonValue(), QJsonObject {}, QJsonArray {},
+            u""_s };
+        for (const QJsonObject& event : valid) {
+            for (auto it = event.begin(); it != event.end(); ++it) {
+                if (it.key() == u"type"_s || (event.value(u"type"_s) == u"auth"_s))
+                    continue;
+                for (const QJsonValue& bad : wrong) {
+                    QJsonObject broken = event;
+                    broken.insert(it.key(), bad);
+                    live.send(broken);
+                }
+            }
+        }
+        // Still alive and serving, on this socket and over REST.
+        QTest::qWait(200);
+        QVERIFY(live.isConnected());
+        const QString later = newUuid();
+        live.send({ { u"type"_s, u"start_session"_s }, { u"sessionId"_s, later } });
+        QVERIFY(live.waitFor(u"session_ready"_s, 10000));
+        QCOMPARE(m_rest->get(u"/v1/sessions/"_s + later, m_member).status, 200);
+    }
+
     void oversizedMessageClosesTheSocket() {
         Live live;
         QVERIFY(live.openAuthed(m_kernel.wsUrl(), m_member));
