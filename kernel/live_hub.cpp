@@ -357,4 +357,14 @@ void LiveHub::conversationDeleted(const QString& conversationId) {
         turn->cancel();
 }
 
+void LiveHub::shutdown() {
+    const auto turns = m_turns.values();
+    for (const QPointer<Turn>& turn : turns)
+        if (turn)
+            turn->cancel();
+    const QList<LiveConnection*> connections = m_connections;
+    for (LiveConnection* connection : connections)
+        connection->close();
+}
+
 } // namespace kernel

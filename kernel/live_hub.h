@@ -34,6 +34,8 @@ public:
     void conversationChanged(const QString& identityId, const QString& tenantId,
         const QString& conversationId, const QString& op, LiveConnection* origin = nullptr);
     void conversationDeleted(const QString& conversationId);
+    // Ends every running turn as cancelled, so that what they produced so far is stored.
+    void shutdown();
 
     [[nodiscard]] int connectionCount() const { return static_cast<int>(m_connections.size()); }
 

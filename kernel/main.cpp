@@ -11,14 +11,43 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <QSslCertificate>
 #include <QSslKey>
+#include <csignal>
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+int g_stopPipe[2] = { -1, -1 };
+
+void onStopSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(g_stopPipe[1], &byte, 1);
+}
+
+// A signal handler may do almost nothing; it wakes the event loop through a pipe instead.
+int installStopSignals() {
+    if (::pipe(g_stopPipe) != 0)
+        return -1;
+    struct sigaction action { };
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+    return g_stopPipe[0];
+}
+
+void drainStopPipe() {
+    char byte = 0;
+    [[maybe_unused]] const auto got = ::read(g_stopPipe[0], &byte, 1);
+}
 
 bool setUpTls(
     kernel::KernelHttpServer& server, const kernel::KernelOptions& options, QString& error) {
@@ -114,5 +143,13 @@ int main(int argc, char** argv) {
             "[INFO] kernel.demo_accounts admin@demo.orvane.test (tenant_admin), "
             "member@demo.orvane.test (user); password from --demo-password\n");
     }
+    // SIGTERM / SIGINT end running turns properly (their partial answers are stored) before exit.
+    QSocketNotifier stopNotifier(installStopSignals(), QSocketNotifier::Read);
+    QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app, [&hub] {
+        drainStopPipe();
+        hub.shutdown();
+        // A moment for the last events and close frames to leave the sockets.
+        QTimer::singleShot(200, qApp, &QCoreApplication::quit);
+    });
     return QCoreApplication::exec();
 }

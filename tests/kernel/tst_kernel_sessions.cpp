@@ -366,6 +366,47 @@ private Q_SLOTS:
         QCOMPARE(m_rest->login(u"bea@demo.orvane.test"_s, u"fresh"_s).status, 401);
     }
 
+    void stoppingTheKernelStoresRunningTurns() {
+        QTemporaryDir dir;
+        const QStringList args { u"--data"_s, dir.filePath(u"kernel.sqlite"_s), u"--stream-rate"_s,
+            u"100"_s };
+        KernelProcess first;
+        QVERIFY(first.start(args));
+        const Reply login = Rest(first.baseUrl()).login(kMemberEmail, kDemoPassword);
+        const QString id = newUuid();
+        Live live;
+        QVERIFY(live.openAuthed(first.wsUrl(), login.json.value(u"access_token"_s).toString()));
+        live.send({ { u"type"_s, u"user_input"_s }, { u"sessionId"_s, id },
+            { u"text"_s, u"/slow"_s }, { u"messageId"_s, newUuid() } });
+        QList<QJsonObject> seen;
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(live.waitFor(u"content_delta"_s, 5000, &seen));
+        first.stop(); // SIGTERM
+        const auto stop = live.waitFor(u"message_stop"_s, 2000);
+        QVERIFY(stop);
+        QCOMPARE(stop->value(u"stopReason"_s).toString(), u"cancelled"_s);
+
+        KernelProcess second;
+        QVERIFY(second.start(args));
+        Rest rest(second.baseUrl());
+        const QString token = rest.token(kMemberEmail);
+        const QJsonArray entries = rest.get(u"/v1/sessions/%1/transcript"_s.arg(id), token)
+                                       .json.value(u"entries"_s)
+                                       .toArray();
+        QCOMPARE(entries.size(), 3);
+        const QJsonObject answer = entries.last().toObject();
+        QCOMPARE(answer.value(u"type"_s).toString(), u"assistant"_s);
+        QVERIFY(answer.value(u"message"_s)
+                    .toObject()
+                    .value(u"content"_s)
+                    .toArray()
+                    .first()
+                    .toObject()
+                    .value(u"text"_s)
+                    .toString()
+                    .startsWith(u"Here is a long answer"_s));
+    }
+
     void dataSurvivesRestart() {
         QTemporaryDir dir;
         const QString file = dir.filePath(u"kernel.sqlite"_s);
