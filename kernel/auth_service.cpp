@@ -1,0 +1,258 @@
+#include "auth_service.h"
+
+#include "crypto.h"
+#include "kernel_options.h"
+
+#include <QDateTime>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace kernel {
+namespace {
+
+qint64 nowMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+constexpr int kMinPasswordLength = 8;
+constexpr int kMaxPasswordLength = 1024;
+constexpr int kMaxDisplayNameLength = 100;
+
+HttpReply unauthorized(const QString& code, const QString& message) {
+    return HttpReply::error(401, code, message);
+}
+
+} // namespace
+
+AuthService::AuthService(KernelStore& store, const KernelOptions& options, QObject* parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_options(options) { }
+
+QString AuthService::hashPassword(const QString& password) const {
+    return crypto::hashPassword(password, m_options.pbkdf2Iterations);
+}
+
+bool AuthService::validEmail(const QString& email) {
+    const qsizetype at = email.indexOf(u'@');
+    return email.size() <= 254 && at > 0 && at == email.lastIndexOf(u'@') && at < email.size() - 1
+        && !email.contains(u' ');
+}
+
+QJsonObject AuthService::identityJson(const IdentityRecord& identity) {
+    QJsonObject out { { u"id"_s, identity.id }, { u"email"_s, identity.email } };
+    if (!identity.displayName.isNull())
+        out.insert(u"display_name"_s, identity.displayName);
+    out.insert(u"role"_s, identity.role);
+    out.insert(u"tenant_id"_s, identity.tenantId);
+    if (!identity.tenantSlug.isEmpty())
+        out.insert(u"tenant_slug"_s, identity.tenantSlug);
+    return out;
+}
+
+QJsonObject AuthService::issueTokens(const IdentityRecord& identity, const QString& authSessionId) {
+    const qint64 now = nowMs();
+    // Rounded up: a token never lives shorter than the stated lifetime ("exp" is in seconds).
+    const qint64 exp = (now + qint64(m_options.accessTtlSecs) * 1000 + 999) / 1000;
+    const QJsonObject claims { { u"sub"_s, identity.id }, { u"tid"_s, identity.tenantId },
+        { u"role"_s, identity.role }, { u"sid"_s, authSessionId }, { u"iat"_s, now / 1000 },
+        { u"exp"_s, exp } };
+    const QString refreshToken = crypto::randomToken(32);
+    // Only the hash is kept: a leaked database does not hand out live sessions.
+    m_store.insertRefreshToken(crypto::sha256Hex(refreshToken), authSessionId, now);
+    return QJsonObject {
+        { u"access_token"_s, QString::fromLatin1(crypto::signJwt(claims, m_options.jwtSecret)) },
+        { u"refresh_token"_s, refreshToken },
+        { u"token_type"_s, u"Bearer"_s },
+        { u"expires_in"_s, m_options.accessTtlSecs },
+    };
+}
+
+HttpReply AuthService::login(const HttpRequestData& request) {
+    HttpReply error;
+    auto body = BodyFields::parse(request.body, error);
+    if (!body)
+        return error;
+    const auto email = body->string(u"email"_s, true);
+    const auto password = body->string(u"password"_s, true);
+    const auto restore = body->boolean(u"restore"_s, false);
+    if (!body->ok())
+        return body->error();
+
+    const auto identity = m_store.identityByEmail(email->trimmed());
+    if (!identity && m_dummyHash.isEmpty())
+        m_dummyHash = hashPassword(crypto::randomToken());
+    const bool passwordOk
+        = crypto::verifyPassword(*password, identity ? identity->passwordHash : m_dummyHash);
+    if (!identity || !passwordOk)
+        return unauthorized(u"invalid_credentials"_s, u"Invalid email or password"_s);
+
+    if (identity->deletionScheduledMs > 0) {
+        if (!restore.value_or(false)) {
+            return HttpReply::error(
+                423, u"account_pending_deletion"_s, u"This account is scheduled for deletion"_s);
+        }
+        m_store.setDeletionScheduled(identity->id, 0);
+    }
+
+    m_store.setLastLogin(identity->id, nowMs());
+    QJsonObject out = issueTokens(*identity, m_store.createAuthSession(identity->id, nowMs()));
+    out.insert(u"identity"_s, identityJson(*identity));
+    return HttpReply::json(out);
+}
+
+HttpReply AuthService::signup(const HttpRequestData& request) {
+    HttpReply error;
+    auto body = BodyFields::parse(request.body, error);
+    if (!body)
+        return error;
+    const auto email = body->string(u"email"_s, true);
+    const auto password = body->string(u"password"_s, true);
+    const auto displayName = body->string(u"display_name"_s, false);
+    if (!body->ok())
+        return body->error();
+
+    const QString normalized = email->trimmed().toLower();
+    if (!validEmail(normalized))
+        return HttpReply::error(400, u"invalid_email"_s, u"Enter a valid email address"_s);
+    if (password->size() < kMinPasswordLength || password->size() > kMaxPasswordLength)
+        return HttpReply::error(400, u"weak_password"_s, u"Passwords need at least 8 characters"_s);
+    if (displayName && displayName->trimmed().size() > kMaxDisplayNameLength)
+        return HttpReply::error(400, u"invalid_request"_s, u"\"display_name\" is too long"_s);
+    if (m_store.identityByEmail(normalized))
+        return HttpReply::error(
+            409, u"email_already_registered"_s, u"This email is already registered"_s);
+
+    IdentityRecord identity;
+    identity.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    identity.tenantId = m_store.ensureTenant(m_options.signupTenant);
+    identity.tenantSlug = m_options.signupTenant;
+    identity.email = normalized;
+    if (displayName && !displayName->trimmed().isEmpty())
+        identity.displayName = displayName->trimmed();
+    identity.role = u"user"_s;
+    identity.passwordHash = hashPassword(*password);
+    identity.createdMs = nowMs();
+    identity.lastLoginMs = identity.createdMs;
+    if (!m_store.insertIdentity(identity))
+        return HttpReply::error(
+            409, u"email_already_registered"_s, u"This email is already registered"_s);
+    m_store.setLastLogin(identity.id, identity.lastLoginMs);
+
+    QJsonObject out = issueTokens(identity, m_store.createAuthSession(identity.id, nowMs()));
+    out.insert(u"identity"_s, identityJson(identity));
+    return HttpReply::json(out, 201);
+}
+
+HttpReply AuthService::refresh(const HttpRequestData& request) {
+    HttpReply error;
+    auto body = BodyFields::parse(request.body, error);
+    if (!body)
+        return error;
+    const auto token = body->string(u"refresh_token"_s, true);
+    if (!body->ok())
+        return body->error();
+
+    const QString hash = crypto::sha256Hex(*token);
+    const auto record = m_store.refreshToken(hash);
+    if (!record)
+        return unauthorized(u"invalid_refresh_token"_s, u"Unknown refresh token"_s);
+    if (!m_store.authSessionActive(record->authSessionId))
+        return unauthorized(u"session_revoked"_s, u"This session has ended"_s);
+
+    const qint64 now = nowMs();
+    if (record->rotatedMs > 0 || !m_store.markRotated(hash, now)) {
+        const qint64 rotatedAt = record->rotatedMs > 0 ? record->rotatedMs : now;
+        if (now - rotatedAt <= qint64(m_options.refreshGraceSecs) * 1000) {
+            // Two refreshes with one token in quick succession: one device racing itself.
+            return unauthorized(u"refresh_rotation_race"_s,
+                u"The refresh token was just rotated by another request"_s);
+        }
+        // An old token presented long after its rotation: treat the whole family as stolen.
+        m_store.revokeAuthSession(record->authSessionId, now);
+        Q_EMIT sessionsRevoked(QString(), record->authSessionId);
+        return unauthorized(u"refresh_token_reused"_s,
+            u"This refresh token was already used; the session is revoked"_s);
+    }
+
+    const auto identity = m_store.identityById(m_store.authSessionOwner(record->authSessionId));
+    if (!identity || identity->deletionScheduledMs > 0) {
+        m_store.revokeAuthSession(record->authSessionId, now);
+        return unauthorized(u"session_revoked"_s, u"This session has ended"_s);
+    }
+    return HttpReply::json(issueTokens(*identity, record->authSessionId));
+}
+
+HttpReply AuthService::logout(const Principal& principal) {
+    m_store.revokeAuthSession(principal.authSessionId, nowMs());
+    Q_EMIT sessionsRevoked(principal.identity.id, principal.authSessionId);
+    return HttpReply::noContent();
+}
+
+void AuthService::revokeAll(const QString& identityId) {
+    m_store.revokeAllAuthSessions(identityId, nowMs());
+    Q_EMIT sessionsRevoked(identityId, QString());
+}
+
+std::optional<Principal> AuthService::authenticate(const QByteArray& accessToken) {
+    const auto claims = crypto::verifyJwt(accessToken, m_options.jwtSecret, nowMs() / 1000);
+    if (!claims)
+        return std::nullopt;
+    const QString sid = claims->value(u"sid"_s).toString();
+    if (sid.isEmpty() || !m_store.authSessionActive(sid))
+        return std::nullopt;
+    auto identity = m_store.identityById(claims->value(u"sub"_s).toString());
+    // The role and tenant are read fresh: a demotion takes effect at once, not at token expiry.
+    if (!identity || identity->deletionScheduledMs > 0
+        || identity->tenantId != claims->value(u"tid"_s).toString())
+        return std::nullopt;
+    return Principal { *identity, sid, static_cast<qint64>(claims->value(u"exp"_s).toDouble()) };
+}
+
+std::optional<Principal> AuthService::authenticateRequest(
+    const HttpRequestData& request, HttpReply& error) {
+    const QByteArray header = request.authorization.trimmed();
+    if (!header.startsWith("Bearer ") || header.size() <= 7) {
+        error = unauthorized(u"unauthorized"_s, u"A bearer access token is required"_s);
+        return std::nullopt;
+    }
+    auto principal = authenticate(header.mid(7).trimmed());
+    if (!principal)
+        error = unauthorized(u"invalid_token"_s, u"The access token is invalid or expired"_s);
+    return principal;
+}
+
+bool AuthService::seedDemo(const QString& password, QString& error) {
+    const QString tenantId = m_store.ensureTenant(u"demo"_s);
+    const struct {
+        QString email;
+        QString name;
+        QString role;
+    } accounts[] = {
+        { u"admin@demo.orvane.test"_s, u"Demo Admin"_s, u"tenant_admin"_s },
+        { u"member@demo.orvane.test"_s, u"Demo Member"_s, u"user"_s },
+    };
+    for (const auto& account : accounts) {
+        if (const auto existing = m_store.identityByEmail(account.email)) {
+            // A persistent database keeps its accounts; only the password follows the option.
+            m_store.setPasswordHash(existing->id, hashPassword(password));
+            continue;
+        }
+        IdentityRecord identity;
+        identity.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        identity.tenantId = tenantId;
+        identity.email = account.email;
+        identity.displayName = account.name;
+        identity.role = account.role;
+        identity.passwordHash = hashPassword(password);
+        identity.createdMs = nowMs();
+        if (!m_store.insertIdentity(identity)) {
+            error = u"could not create %1"_s.arg(account.email);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace kernel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "turn_step.h"
+
+namespace kernel {
+
+struct DemoRequest {
+    QString sessionId;
+    QString text;
+    QString locale;
+    QString imageMime; // empty without an image
+    qsizetype imageBytes = 0;
+};
+
+// The deterministic demo agent: maps a user message to the events of one turn. Slash commands
+// and keywords select what it shows (see the README section "Local kernel").
+class DemoAgent {
+public:
+    explicit DemoAgent(double tokensPerSecond);
+
+    [[nodiscard]] QList<TurnStep> turnFor(const DemoRequest& request) const;
+    // Rough token count of a prompt, for usage accounting.
+    [[nodiscard]] static int countTokens(const QString& text);
+
+private:
+    int m_tokenDelayMs;
+};
+
+} // namespace kernel

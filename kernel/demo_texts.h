@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// The fixed texts of the demo agent's answers.
+namespace kernel::demo {
+
+// Headings, emphasis, lists, a table, code, a quote and math in the four delimiter forms plus
+// one bare-LaTeX paragraph.
+[[nodiscard]] QString markdownTour();
+// An answer carrying an ECharts chart as a fenced visual package.
+[[nodiscard]] QString chartAnswer();
+// A visual package (JSON text) for a tool result.
+[[nodiscard]] QString toolChartPackage();
+// A long answer, for trying cancel.
+[[nodiscard]] QString longAnswer();
+
+} // namespace kernel::demo

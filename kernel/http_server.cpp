@@ -1,0 +1,197 @@
+#include "http_server.h"
+
+#include "live_hub.h"
+#include "scenario.h"
+
+#include <QHttpServerRequest>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace kernel {
+namespace {
+
+QString methodName(QHttpServerRequest::Method method) {
+    switch (method) {
+    case QHttpServerRequest::Method::Get:
+        return u"GET"_s;
+    case QHttpServerRequest::Method::Post:
+        return u"POST"_s;
+    case QHttpServerRequest::Method::Patch:
+        return u"PATCH"_s;
+    case QHttpServerRequest::Method::Delete:
+        return u"DELETE"_s;
+    case QHttpServerRequest::Method::Put:
+        return u"PUT"_s;
+    case QHttpServerRequest::Method::Head:
+        return u"HEAD"_s;
+    case QHttpServerRequest::Method::Options:
+        return u"OPTIONS"_s;
+    default:
+        return u"OTHER"_s;
+    }
+}
+
+QByteArray reasonPhrase(int status) {
+    switch (status) {
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 409:
+        return "Conflict";
+    case 413:
+        return "Payload Too Large";
+    case 423:
+        return "Locked";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
+    }
+}
+
+bool isUpgrade(const QHttpServerRequest& request) {
+    return request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+KernelHttpServer::KernelHttpServer(LiveHub& hub, Scenario* scenario, QObject* parent)
+    : QAbstractHttpServer(parent)
+    , m_hub(hub)
+    , m_scenario(scenario) {
+    connect(this, &QAbstractHttpServer::newWebSocketConnection, this,
+        &KernelHttpServer::acceptWebSockets);
+}
+
+void KernelHttpServer::route(const QString& method, const QString& pattern, Handler handler) {
+    m_routes.append(Route { method, pattern.split(u'/', Qt::SkipEmptyParts), std::move(handler) });
+}
+
+void KernelHttpServer::acceptWebSockets() {
+    while (hasPendingWebSocketConnections()) {
+        std::unique_ptr<QWebSocket> socket = nextPendingWebSocketConnection();
+        if (!socket)
+            continue;
+        // The upgrade was only accepted for "/ws", but the server hands out every upgraded
+        // socket: check again here rather than trust that.
+        if (socket->requestUrl().path() != u"/ws"_s) {
+            socket->close(QWebSocketProtocol::CloseCodePolicyViolated);
+            continue;
+        }
+        m_hub.adopt(std::move(socket));
+    }
+}
+
+bool KernelHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+    const QString path = request.url().path();
+    if (isUpgrade(request)) {
+        // Writing nothing lets the server hand the socket over to the WebSocket side.
+        return path == u"/ws"_s;
+    }
+
+    HttpRequestData data;
+    data.method = methodName(request.method());
+    data.path = path;
+    data.query = request.query();
+    data.body = request.body();
+    data.authorization = request.value("authorization");
+
+    if (data.body.size() > kMaxRequestBodyBytes) {
+        write(socket,
+            HttpReply::error(
+                413, u"payload_too_large"_s, u"Request bodies are limited to 1 MiB"_s));
+        return true;
+    }
+
+    std::optional<Scenario::RestFault> fault;
+    if (m_scenario)
+        fault = m_scenario->takeRestFault(data.method, data.path);
+    if (!fault) {
+        write(socket, dispatch(data));
+        return true;
+    }
+    auto answer
+        = [this, data, reply = fault->reply]() mutable { return reply ? *reply : dispatch(data); };
+    if (fault->delayMs <= 0) {
+        write(socket, answer());
+        return true;
+    }
+    QPointer<QTcpSocket> target(socket);
+    QTimer::singleShot(fault->delayMs, this, [target, answer]() mutable {
+        const HttpReply reply = answer();
+        if (target)
+            write(target, reply);
+    });
+    return true;
+}
+
+void KernelHttpServer::missingHandler(const QHttpServerRequest&, QTcpSocket* socket) {
+    write(socket, HttpReply::error(404, u"not_found"_s, u"No such endpoint"_s));
+}
+
+HttpReply KernelHttpServer::dispatch(HttpRequestData& request) const {
+    const QStringList segments = request.path.split(u'/', Qt::SkipEmptyParts);
+    bool pathKnown = false;
+    for (const Route& route : m_routes) {
+        if (route.segments.size() != segments.size())
+            continue;
+        QStringList args;
+        bool match = true;
+        for (qsizetype i = 0; i < segments.size() && match; ++i) {
+            if (route.segments[i] == u"{}"_s)
+                args.append(segments[i]);
+            else
+                match = route.segments[i] == segments[i];
+        }
+        if (!match)
+            continue;
+        pathKnown = true;
+        if (route.method != request.method)
+            continue;
+        request.args = args;
+        return route.handler(request);
+    }
+    if (request.path == u"/ws"_s)
+        return HttpReply::error(
+            400, u"websocket_required"_s, u"\"/ws\" only accepts WebSocket upgrades"_s);
+    if (pathKnown)
+        return HttpReply::error(
+            405, u"method_not_allowed"_s, u"%1 is not allowed here"_s.arg(request.method));
+    return HttpReply::error(404, u"not_found"_s, u"No such endpoint"_s);
+}
+
+void KernelHttpServer::write(QTcpSocket* socket, const HttpReply& reply) {
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' '
+        + reasonPhrase(reply.status) + "\r\n";
+    if (reply.status != 204) {
+        if (!reply.body.isEmpty())
+            out += "Content-Type: application/json; charset=utf-8\r\n";
+        out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    }
+    out += "Cache-Control: no-store\r\n\r\n";
+    if (reply.status != 204)
+        out += reply.body;
+    socket->write(out);
+}
+
+} // namespace kernel

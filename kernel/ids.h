@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QRegularExpression>
+#include <QString>
+
+namespace kernel {
+
+// Client-made ids (conversation and message ids, normally UUIDs): short and plain, so that they
+// are safe in paths, logs and queries alike.
+[[nodiscard]] inline bool validId(const QString& id) {
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{1,100}$"));
+    return pattern.match(id).hasMatch();
+}
+
+} // namespace kernel

@@ -1,0 +1,164 @@
+#include "kernel_options.h"
+
+#include "crypto.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QRandomGenerator>
+
+using namespace Qt::StringLiterals;
+
+namespace kernel {
+namespace {
+
+bool parseListen(const QString& text, KernelOptions& options, QString& error) {
+    const qsizetype colon = text.lastIndexOf(u':');
+    if (colon <= 0) {
+        error = u"--listen expects HOST:PORT"_s;
+        return false;
+    }
+    QString host = text.left(colon);
+    if (host.startsWith(u'[') && host.endsWith(u']'))
+        host = host.mid(1, host.size() - 2);
+    bool ok = false;
+    const uint port = text.mid(colon + 1).toUInt(&ok);
+    if (!ok || port > 65535) {
+        error = u"--listen: bad port in %1"_s.arg(text);
+        return false;
+    }
+    QHostAddress address;
+    if (host == u"localhost"_s)
+        address = QHostAddress(QHostAddress::LocalHost);
+    else if (!address.setAddress(host)) {
+        error = u"--listen: %1 is not an IP address"_s.arg(host);
+        return false;
+    }
+    options.listenAddress = address;
+    options.listenPort = static_cast<quint16>(port);
+    return true;
+}
+
+} // namespace
+
+bool parseKernelOptions(const QStringList& arguments, KernelOptions& options, QString& error) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Orvane local reference kernel"_s);
+    parser.addHelpOption();
+    parser.addOptions({
+        { u"listen"_s, u"Address and port, default 127.0.0.1:7443 (port 0 picks a free one)."_s,
+            u"host:port"_s },
+        { u"public"_s, u"Allow listening on a non-loopback address."_s },
+        { u"data"_s, u"SQLite database file (default: in memory)."_s, u"file"_s },
+        { u"jwt-secret-file"_s, u"File holding the access-token signing key (>= 32 bytes)."_s,
+            u"file"_s },
+        { u"access-ttl"_s, u"Access-token lifetime in seconds (default 900)."_s, u"seconds"_s },
+        { u"refresh-grace"_s, u"Rotation-race grace window in seconds (default 10)."_s,
+            u"seconds"_s },
+        { u"seed-demo"_s, u"Create the demo tenant with an administrator and a member."_s },
+        { u"demo-password"_s, u"Password of the demo accounts."_s, u"password"_s },
+        { u"stream-rate"_s, u"Demo agent tokens per second (default 40, 0 = no pauses)."_s,
+            u"rate"_s },
+        { u"script"_s, u"Scenario file (JSON) with scripted turns and faults."_s, u"file"_s },
+        { u"signup-tenant"_s, u"Tenant slug that sign-ups join (default public)."_s, u"slug"_s },
+        { u"pbkdf2-iterations"_s, u"PBKDF2 iterations of new password hashes (default 60000)."_s,
+            u"n"_s },
+        { u"daily-token-limit"_s, u"Daily token limit per identity (default 200000)."_s, u"n"_s },
+        { u"monthly-token-limit"_s, u"Monthly token limit per identity (default 4000000)."_s,
+            u"n"_s },
+        { u"wechat-outcome"_s, u"How the simulated WeChat link ends: ready, expired or error."_s,
+            u"outcome"_s },
+        { u"tls-cert"_s, u"PEM certificate: serve HTTPS and WSS (needs --tls-key)."_s, u"file"_s },
+        { u"tls-key"_s, u"PEM private key of --tls-cert."_s, u"file"_s },
+    });
+    if (!parser.parse(arguments)) {
+        error = parser.errorText();
+        return false;
+    }
+    if (parser.isSet(u"help"_s)) {
+        error = parser.helpText();
+        return false;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        error = u"unexpected argument: %1"_s.arg(parser.positionalArguments().first());
+        return false;
+    }
+
+    if (parser.isSet(u"listen"_s) && !parseListen(parser.value(u"listen"_s), options, error))
+        return false;
+    options.allowPublic = parser.isSet(u"public"_s);
+    if (!options.allowPublic && !options.listenAddress.isLoopback()) {
+        error = u"refusing to listen on non-loopback address %1 without --public"_s.arg(
+            options.listenAddress.toString());
+        return false;
+    }
+    options.dataFile = parser.value(u"data"_s);
+
+    if (parser.isSet(u"jwt-secret-file"_s)) {
+        QFile file(parser.value(u"jwt-secret-file"_s));
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = u"cannot read --jwt-secret-file: %1"_s.arg(file.errorString());
+            return false;
+        }
+        options.jwtSecret = file.readAll().trimmed();
+        if (options.jwtSecret.size() < 32) {
+            error = u"--jwt-secret-file must hold at least 32 bytes"_s;
+            return false;
+        }
+    } else {
+        options.jwtSecret = crypto::randomToken(48).toLatin1();
+    }
+
+    auto intOption = [&](const QString& name, auto& target, qint64 min) {
+        if (!parser.isSet(name))
+            return true;
+        bool ok = false;
+        const qint64 value = parser.value(name).toLongLong(&ok);
+        if (!ok || value < min) {
+            error = u"--%1 expects an integer >= %2"_s.arg(name).arg(min);
+            return false;
+        }
+        target = static_cast<std::remove_reference_t<decltype(target)>>(value);
+        return true;
+    };
+    if (!intOption(u"access-ttl"_s, options.accessTtlSecs, 1)
+        || !intOption(u"refresh-grace"_s, options.refreshGraceSecs, 0)
+        || !intOption(u"pbkdf2-iterations"_s, options.pbkdf2Iterations, 1000)
+        || !intOption(u"daily-token-limit"_s, options.dailyTokenLimit, 0)
+        || !intOption(u"monthly-token-limit"_s, options.monthlyTokenLimit, 0))
+        return false;
+
+    if (parser.isSet(u"stream-rate"_s)) {
+        bool ok = false;
+        options.streamRate = parser.value(u"stream-rate"_s).toDouble(&ok);
+        if (!ok || options.streamRate < 0) {
+            error = u"--stream-rate expects a number >= 0"_s;
+            return false;
+        }
+    }
+    options.seedDemo = parser.isSet(u"seed-demo"_s);
+    options.demoPassword = parser.value(u"demo-password"_s);
+    if (options.seedDemo && options.demoPassword.isEmpty()) {
+        error = u"--seed-demo needs --demo-password"_s;
+        return false;
+    }
+    options.tlsCertificateFile = parser.value(u"tls-cert"_s);
+    options.tlsKeyFile = parser.value(u"tls-key"_s);
+    if (options.tlsCertificateFile.isEmpty() != options.tlsKeyFile.isEmpty()) {
+        error = u"--tls-cert and --tls-key go together"_s;
+        return false;
+    }
+    options.scriptFile = parser.value(u"script"_s);
+    if (parser.isSet(u"signup-tenant"_s))
+        options.signupTenant = parser.value(u"signup-tenant"_s);
+    if (parser.isSet(u"wechat-outcome"_s)) {
+        options.wechatOutcome = parser.value(u"wechat-outcome"_s);
+        if (options.wechatOutcome != u"ready"_s && options.wechatOutcome != u"expired"_s
+            && options.wechatOutcome != u"error"_s) {
+            error = u"--wechat-outcome expects ready, expired or error"_s;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace kernel

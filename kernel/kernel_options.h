@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QString>
+#include <QStringList>
+
+namespace kernel {
+
+// Everything the kernel can be told on its command line. There are no built-in secrets: the
+// signing key comes from a file or is drawn at random for this run.
+struct KernelOptions {
+    QHostAddress listenAddress { QHostAddress::LocalHost };
+    quint16 listenPort = 7443;
+    bool allowPublic = false;
+    QString dataFile; // empty: in-memory database
+    QByteArray jwtSecret;
+    int accessTtlSecs = 900;
+    int refreshGraceSecs = 10;
+    bool seedDemo = false;
+    QString demoPassword;
+    double streamRate = 40.0; // tokens per second; 0 streams without pauses
+    QString scriptFile;
+    QString signupTenant = QStringLiteral("public");
+    int pbkdf2Iterations = 60000;
+    qint64 dailyTokenLimit = 200000;
+    qint64 monthlyTokenLimit = 4000000;
+    QString wechatOutcome = QStringLiteral("ready"); // ready | expired | error
+    QString tlsCertificateFile; // PEM; with tlsKeyFile, the kernel speaks HTTPS and WSS
+    QString tlsKeyFile;
+};
+
+// Parses argv; on failure returns false with a message for standard error.
+[[nodiscard]] bool parseKernelOptions(
+    const QStringList& arguments, KernelOptions& options, QString& error);
+
+} // namespace kernel

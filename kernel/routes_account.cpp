@@ -1,0 +1,95 @@
+#include "crypto.h"
+#include "kernel_context.h"
+#include "kernel_options.h"
+#include "usage_periods.h"
+
+#include <QDateTime>
+
+using namespace Qt::StringLiterals;
+
+namespace kernel {
+namespace {
+
+constexpr qint64 kDeletionGraceMs = 30LL * 24 * 3600 * 1000;
+
+QJsonObject bucket(qint64 used, qint64 limit, const QDateTime& resetAt) {
+    QJsonObject out { { u"used"_s, used } };
+    if (limit > 0)
+        out.insert(u"limit"_s, limit);
+    out.insert(u"reset_at"_s, resetAt.toString(Qt::ISODate));
+    return out;
+}
+
+} // namespace
+
+void registerAccountRoutes(KernelHttpServer& server, KernelContext& context) {
+    KernelStore& store = context.store;
+    AuthService& auth = context.auth;
+    const KernelOptions& options = context.options;
+
+    server.route(u"PATCH"_s, u"/v1/me"_s,
+        authed(context, [&store](const HttpRequestData& request, const Principal& who) {
+            HttpReply error;
+            auto body = BodyFields::parse(request.body, error);
+            if (!body)
+                return error;
+            const auto name = body->string(u"display_name"_s, true);
+            if (!body->ok())
+                return body->error();
+            const QString trimmed = name->trimmed();
+            if (trimmed.size() > 100)
+                return HttpReply::error(
+                    400, u"invalid_request"_s, u"\"display_name\" is too long"_s);
+            // An empty name clears it; the profile then shows the e-mail.
+            store.setDisplayName(who.identity.id, trimmed.isEmpty() ? QString() : trimmed);
+            return HttpReply::json(AuthService::identityJson(*store.identityById(who.identity.id)));
+        }));
+
+    server.route(u"DELETE"_s, u"/v1/me"_s,
+        authed(context, [&store, &auth](const HttpRequestData&, const Principal& who) {
+            const qint64 purgeAt = QDateTime::currentMSecsSinceEpoch() + kDeletionGraceMs;
+            store.setDeletionScheduled(who.identity.id, purgeAt);
+            auth.revokeAll(who.identity.id);
+            return HttpReply::json(QJsonObject {
+                { u"status"_s, u"scheduled"_s }, { u"purge_at"_s, isoTime(purgeAt) } });
+        }));
+
+    server.route(u"POST"_s, u"/v1/me/password"_s,
+        authed(context, [&store, &auth](const HttpRequestData& request, const Principal& who) {
+            HttpReply error;
+            auto body = BodyFields::parse(request.body, error);
+            if (!body)
+                return error;
+            const auto current = body->string(u"current_password"_s, true);
+            const auto next = body->string(u"new_password"_s, true);
+            if (!body->ok())
+                return body->error();
+            const auto identity = store.identityById(who.identity.id);
+            // Not 401: that would make the client refresh its token and try again.
+            if (!identity || !crypto::verifyPassword(*current, identity->passwordHash))
+                return HttpReply::error(
+                    400, u"password_mismatch"_s, u"Current password is incorrect"_s);
+            if (next->size() < 8 || next->size() > 1024)
+                return HttpReply::error(
+                    400, u"weak_password"_s, u"Passwords need at least 8 characters"_s);
+            store.setPasswordHash(who.identity.id, auth.hashPassword(*next));
+            auth.revokeAll(who.identity.id);
+            return HttpReply::noContent();
+        }));
+
+    server.route(u"GET"_s, u"/v1/me/usage"_s,
+        authed(context, [&store, &options](const HttpRequestData&, const Principal& who) {
+            const QDateTime now = QDateTime::currentDateTimeUtc();
+            const QString id = who.identity.id;
+            return HttpReply::json(QJsonObject {
+                { u"day"_s,
+                    bucket(store.usage(id, usage::dayPeriod(now)), options.dailyTokenLimit,
+                        usage::dayReset(now)) },
+                { u"month"_s,
+                    bucket(store.usage(id, usage::monthPeriod(now)), options.monthlyTokenLimit,
+                        usage::monthReset(now)) },
+            });
+        }));
+}
+
+} // namespace kernel

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace kernel {
+
+// One step of a running turn: an event to send after a pause, a fault to inject, or a wait for
+// the user's answer to a permission request or a question.
+struct TurnStep {
+    enum class Kind {
+        Emit, // send `event` to the connections following the conversation
+        Raw, // send `raw` as a text message exactly (malformed input for clients)
+        CloseSockets, // drop the connections following the conversation
+        InvalidToken, // answer "invalid_token" and close, as on an expired token
+        WaitPermission,
+        WaitQuestion,
+    };
+
+    Kind kind = Kind::Emit;
+    int delayMs = 0;
+    QJsonObject event;
+    QString raw;
+    QString requestId; // for waits; empty waits for any answer of that kind
+    // For waits: the steps that follow, given the client's answer event.
+    std::function<QList<TurnStep>(const QJsonObject& answer)> then;
+
+    [[nodiscard]] static TurnStep sending(QJsonObject event, int delayMs = 0) {
+        TurnStep step;
+        step.event = std::move(event);
+        step.delayMs = delayMs;
+        return step;
+    }
+};
+
+} // namespace kernel

@@ -1,0 +1,372 @@
+// Sign-in, sign-up, token rotation, sign-out, account deletion and bad input, against a running
+// orvane-kernel.
+
+#include "kernel_harness.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace kt;
+
+class TestKernelAuth : public QObject {
+    Q_OBJECT
+
+private:
+    KernelProcess m_kernel;
+    std::unique_ptr<Rest> m_rest;
+
+    // Decodes the payload of a JWT without checking it: the test only reads the claims.
+    static QJsonObject claims(const QString& token) {
+        const QStringList parts = token.split(u'.');
+        if (parts.size() != 3)
+            return {};
+        return QJsonDocument::fromJson(
+            QByteArray::fromBase64(parts[1].toLatin1(), QByteArray::Base64UrlEncoding))
+            .object();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY2(
+            m_kernel.start({ u"--refresh-grace"_s, u"1"_s }), qPrintable(m_kernel.errorOutput()));
+        m_rest = std::make_unique<Rest>(m_kernel.baseUrl());
+    }
+
+    void loginReturnsTokensAndIdentity() {
+        const Reply reply = m_rest->login(kAdminEmail, kDemoPassword);
+        QCOMPARE(reply.status, 200);
+        QVERIFY(!reply.json.value(u"refresh_token"_s).toString().isEmpty());
+        QCOMPARE(reply.json.value(u"expires_in"_s).toInt(), 900);
+        const QJsonObject identity = reply.json.value(u"identity"_s).toObject();
+        QCOMPARE(identity.value(u"email"_s).toString(), kAdminEmail);
+        QCOMPARE(identity.value(u"role"_s).toString(), u"tenant_admin"_s);
+        QCOMPARE(identity.value(u"tenant_slug"_s).toString(), u"demo"_s);
+
+        const QJsonObject c = claims(reply.json.value(u"access_token"_s).toString());
+        QCOMPARE(c.value(u"sub"_s).toString(), identity.value(u"id"_s).toString());
+        QCOMPARE(c.value(u"tid"_s).toString(), identity.value(u"tenant_id"_s).toString());
+        QCOMPARE(c.value(u"role"_s).toString(), u"tenant_admin"_s);
+        QVERIFY(c.value(u"sid"_s).isString());
+        const qint64 exp = static_cast<qint64>(c.value(u"exp"_s).toDouble());
+        QVERIFY(qAbs(exp - QDateTime::currentSecsSinceEpoch() - 900) < 10);
+
+        const Reply me
+            = m_rest->get(u"/v1/auth/me"_s, reply.json.value(u"access_token"_s).toString());
+        QCOMPARE(me.status, 200);
+        QCOMPARE(me.json, identity);
+    }
+
+    void loginRejectsBadCredentials_data() {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("wrong password") << kMemberEmail << u"not-the-password"_s;
+        QTest::newRow("unknown email") << u"nobody@demo.orvane.test"_s << kDemoPassword;
+        QTest::newRow("empty password") << kMemberEmail << QString();
+    }
+    void loginRejectsBadCredentials() {
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        const Reply reply = m_rest->login(email, password);
+        QCOMPARE(reply.status, 401);
+        QCOMPARE(reply.errorCode(), u"invalid_credentials"_s);
+    }
+
+    void signupCreatesAccountOnce() {
+        const QJsonObject body { { u"email"_s, u"New.User@Example.test"_s },
+            { u"password"_s, u"long-enough-1"_s }, { u"display_name"_s, u"New User"_s } };
+        const Reply created = m_rest->post(u"/v1/auth/signup"_s, body);
+        QCOMPARE(created.status, 201);
+        const QJsonObject identity = created.json.value(u"identity"_s).toObject();
+        QCOMPARE(identity.value(u"email"_s).toString(), u"new.user@example.test"_s);
+        QCOMPARE(identity.value(u"display_name"_s).toString(), u"New User"_s);
+        QCOMPARE(identity.value(u"role"_s).toString(), u"user"_s);
+        QVERIFY(!created.json.value(u"access_token"_s).toString().isEmpty());
+
+        const Reply again = m_rest->post(u"/v1/auth/signup"_s, body);
+        QCOMPARE(again.status, 409);
+        QCOMPARE(again.errorCode(), u"email_already_registered"_s);
+        QCOMPARE(m_rest->login(u"new.user@example.test"_s, u"long-enough-1"_s).status, 200);
+    }
+
+    void badInputIsRejectedAndNothingStored_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("malformed json")
+            << QByteArray("POST") << u"/v1/auth/signup"_s << QByteArray(R"({"email": "a@b.test", )")
+            << 400 << u"invalid_json"_s;
+        QTest::newRow("array body") << QByteArray("POST") << u"/v1/auth/signup"_s
+                                    << QByteArray(R"(["a@b.test"])") << 400 << u"invalid_json"_s;
+        QTest::newRow("password is a number")
+            << QByteArray("POST") << u"/v1/auth/signup"_s
+            << QByteArray(R"({"email": "a@b.test", "password": 12345678})") << 400
+            << u"invalid_request"_s;
+        QTest::newRow("display name is a list")
+            << QByteArray("POST") << u"/v1/auth/signup"_s
+            << QByteArray(
+                   R"({"email": "a@b.test", "password": "long-enough-1", "display_name": []})")
+            << 400 << u"invalid_request"_s;
+        QTest::newRow("short password")
+            << QByteArray("POST") << u"/v1/auth/signup"_s
+            << QByteArray(R"({"email": "a@b.test", "password": "short"})") << 400
+            << u"weak_password"_s;
+        QTest::newRow("not an email")
+            << QByteArray("POST") << u"/v1/auth/signup"_s
+            << QByteArray(R"({"email": "a.b.test", "password": "long-enough-1"})") << 400
+            << u"invalid_email"_s;
+        QTest::newRow("oversized body")
+            << QByteArray("POST") << u"/v1/auth/signup"_s
+            << (QByteArray(
+                    R"({"email": "a@b.test", "password": "long-enough-1", "display_name": ")")
+                   + QByteArray(1100 * 1024, 'x') + QByteArray(R"("})"))
+            << 413 << u"payload_too_large"_s;
+        QTest::newRow("unknown route")
+            << QByteArray("GET") << u"/v1/nothing"_s << QByteArray() << 404 << u"not_found"_s;
+        QTest::newRow("wrong method") << QByteArray("PUT") << u"/v1/auth/signup"_s << QByteArray()
+                                      << 405 << u"method_not_allowed"_s;
+        QTest::newRow("plain GET of the socket path")
+            << QByteArray("GET") << u"/ws"_s << QByteArray() << 400 << u"websocket_required"_s;
+        QTest::newRow("restore of wrong type")
+            << QByteArray("POST") << u"/v1/auth/login"_s
+            << QByteArray(R"({"email": "a@b.test", "password": "x", "restore": "yes"})") << 400
+            << u"invalid_request"_s;
+    }
+    void badInputIsRejectedAndNothingStored() {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, code);
+        const Reply reply = m_rest->call(method, path, body);
+        QCOMPARE(reply.status, status);
+        QCOMPARE(reply.errorCode(), code);
+        QVERIFY(reply.json.value(u"error"_s).toObject().value(u"message"_s).isString());
+        // None of these may have created the account they describe.
+        QCOMPARE(m_rest->login(u"a@b.test"_s, u"long-enough-1"_s).status, 401);
+    }
+
+    void protectedRoutesNeedAValidToken_data() {
+        QTest::addColumn<QString>("authorization");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("none") << QString() << u"unauthorized"_s;
+        QTest::newRow("garbage") << u"not-a-jwt"_s << u"invalid_token"_s;
+        QTest::newRow("unsigned alg none")
+            << u"eyJhbGciOiJub25lIn0.eyJzdWIiOiJ4IiwidGlkIjoieSIsInJvbGUiOiJ1c2VyIiwiZXhwIjo5OTk5OTk5OTk5fQ."_s
+            << u"invalid_token"_s;
+    }
+    void protectedRoutesNeedAValidToken() {
+        QFETCH(QString, authorization);
+        QFETCH(QString, code);
+        for (const QString& path :
+            { u"/v1/auth/me"_s, u"/v1/sessions"_s, u"/v1/me/usage"_s, u"/v1/admin/identities"_s }) {
+            const Reply reply = m_rest->get(path, authorization);
+            QCOMPARE(reply.status, 401);
+            QCOMPARE(reply.errorCode(), code);
+        }
+    }
+
+    void tamperedTokenIsRejected() {
+        QString token = m_rest->token(kMemberEmail);
+        QCOMPARE(m_rest->get(u"/v1/auth/me"_s, token).status, 200);
+        // Change one character inside the signature (the last one may only carry padding bits).
+        const qsizetype at = token.size() - 10;
+        token[at] = token[at] == u'A' ? u'B' : u'A';
+        QCOMPARE(m_rest->get(u"/v1/auth/me"_s, token).status, 401);
+    }
+
+    void refreshRotatesAndDetectsRaceAndReuse() {
+        const Reply login = m_rest->login(kMemberEmail, kDemoPassword);
+        const QString t0 = login.json.value(u"refresh_token"_s).toString();
+
+        const Reply first = m_rest->post(u"/v1/auth/refresh"_s, { { u"refresh_token"_s, t0 } });
+        QCOMPARE(first.status, 200);
+        const QString t1 = first.json.value(u"refresh_token"_s).toString();
+        QVERIFY(!t1.isEmpty() && t1 != t0);
+        QCOMPARE(first.json.value(u"expires_in"_s).toInt(), 900);
+        QCOMPARE(
+            m_rest->get(u"/v1/auth/me"_s, first.json.value(u"access_token"_s).toString()).status,
+            200);
+
+        // The same old token again, inside the grace window: a race, not theft.
+        const Reply race = m_rest->post(u"/v1/auth/refresh"_s, { { u"refresh_token"_s, t0 } });
+        QCOMPARE(race.status, 401);
+        QCOMPARE(race.errorCode(), u"refresh_rotation_race"_s);
+
+        const Reply second = m_rest->post(u"/v1/auth/refresh"_s, { { u"refresh_token"_s, t1 } });
+        QCOMPARE(second.status, 200);
+        const QString t2 = second.json.value(u"refresh_token"_s).toString();
+        const QString access2 = second.json.value(u"access_token"_s).toString();
+
+        // After the window (1 s here) the old token is a replay: the whole family ends.
+        QTest::qWait(1300);
+        const Reply reuse = m_rest->post(u"/v1/auth/refresh"_s, { { u"refresh_token"_s, t0 } });
+        QCOMPARE(reuse.status, 401);
+        QCOMPARE(reuse.errorCode(), u"refresh_token_reused"_s);
+        QCOMPARE(m_rest->post(u"/v1/auth/refresh"_s, { { u"refresh_token"_s, t2 } }).status, 401);
+        QCOMPARE(m_rest->get(u"/v1/auth/me"_s, access2).status, 401);
+    }
+
+    void refreshRejectsUnknownAndMalformed() {
+        const Reply unknown
+            = m_rest->post(u"/v1/auth/refresh"_s, { { u"refresh_token"_s, u"nope"_s } });
+        QCOMPARE(unknown.status, 401);
+        QCOMPARE(unknown.errorCode(), u"invalid_refresh_token"_s);
+        const Reply missing = m_rest->post(u"/v1/auth/refresh"_s, {});
+        QCOMPARE(missing.status, 400);
+    }
+
+    void logoutEndsTheSession() {
+        const Reply login = m_rest->login(kMemberEmail, kDemoPassword);
+        const QString access = login.json.value(u"access_token"_s).toString();
+        const QString refresh = login.json.value(u"refresh_token"_s).toString();
+        const Reply other = m_rest->login(kMemberEmail, kDemoPassword);
+
+        const Reply out = m_rest->call("POST", u"/v1/auth/logout"_s, {}, access);
+        QCOMPARE(out.status, 204);
+        QCOMPARE(m_rest->get(u"/v1/auth/me"_s, access).status, 401);
+        QCOMPARE(
+            m_rest->post(u"/v1/auth/refresh"_s, { { u"refresh_token"_s, refresh } }).status, 401);
+        // Only this session ended; the same user's other sign-in is untouched.
+        QCOMPARE(
+            m_rest->get(u"/v1/auth/me"_s, other.json.value(u"access_token"_s).toString()).status,
+            200);
+    }
+
+    void passwordChangeEndsEverySession() {
+        const QJsonObject signup { { u"email"_s, u"pw@example.test"_s },
+            { u"password"_s, u"first-password"_s } };
+        QCOMPARE(m_rest->post(u"/v1/auth/signup"_s, signup).status, 201);
+        const QString a = m_rest->token(u"pw@example.test"_s, u"first-password"_s);
+        const QString b = m_rest->token(u"pw@example.test"_s, u"first-password"_s);
+
+        const Reply wrong = m_rest->post(u"/v1/me/password"_s,
+            { { u"current_password"_s, u"nope-nope"_s },
+                { u"new_password"_s, u"second-password"_s } },
+            a);
+        QCOMPARE(wrong.status, 400);
+        QCOMPARE(wrong.errorCode(), u"password_mismatch"_s);
+        const Reply weak = m_rest->post(u"/v1/me/password"_s,
+            { { u"current_password"_s, u"first-password"_s }, { u"new_password"_s, u"short"_s } },
+            a);
+        QCOMPARE(weak.errorCode(), u"weak_password"_s);
+        QCOMPARE(m_rest->get(u"/v1/auth/me"_s, a).status, 200);
+
+        const Reply ok = m_rest->post(u"/v1/me/password"_s,
+            { { u"current_password"_s, u"first-password"_s },
+                { u"new_password"_s, u"second-password"_s } },
+            a);
+        QCOMPARE(ok.status, 204);
+        QCOMPARE(m_rest->get(u"/v1/auth/me"_s, a).status, 401);
+        QCOMPARE(m_rest->get(u"/v1/auth/me"_s, b).status, 401);
+        QCOMPARE(m_rest->login(u"pw@example.test"_s, u"first-password"_s).status, 401);
+        QCOMPARE(m_rest->login(u"pw@example.test"_s, u"second-password"_s).status, 200);
+    }
+
+    void deletionIsScheduledAndRestorable() {
+        const QJsonObject signup { { u"email"_s, u"leaving@example.test"_s },
+            { u"password"_s, u"leaving-password"_s } };
+        QCOMPARE(m_rest->post(u"/v1/auth/signup"_s, signup).status, 201);
+        const QString token = m_rest->token(u"leaving@example.test"_s, u"leaving-password"_s);
+
+        const Reply scheduled = m_rest->del(u"/v1/me"_s, token);
+        QCOMPARE(scheduled.status, 200);
+        QVERIFY(scheduled.json.value(u"purge_at"_s).isString());
+        QCOMPARE(m_rest->get(u"/v1/auth/me"_s, token).status, 401);
+
+        const Reply locked = m_rest->login(u"leaving@example.test"_s, u"leaving-password"_s);
+        QCOMPARE(locked.status, 423);
+        QCOMPARE(locked.errorCode(), u"account_pending_deletion"_s);
+        // A wrong password learns nothing about the account's state.
+        QCOMPARE(m_rest->login(u"leaving@example.test"_s, u"wrong-password"_s).status, 401);
+
+        const Reply restored
+            = m_rest->login(u"leaving@example.test"_s, u"leaving-password"_s, true);
+        QCOMPARE(restored.status, 200);
+        QCOMPARE(m_rest->login(u"leaving@example.test"_s, u"leaving-password"_s).status, 200);
+    }
+
+    void profileAndUsage() {
+        const QString token = m_rest->token(kMemberEmail);
+        const Reply renamed
+            = m_rest->patch(u"/v1/me"_s, { { u"display_name"_s, u"  Mia  "_s } }, token);
+        QCOMPARE(renamed.status, 200);
+        QCOMPARE(renamed.json.value(u"display_name"_s).toString(), u"Mia"_s);
+        QCOMPARE(renamed.json.value(u"tenant_slug"_s).toString(), u"demo"_s);
+        const Reply cleared = m_rest->patch(u"/v1/me"_s, { { u"display_name"_s, u""_s } }, token);
+        QVERIFY(!cleared.json.contains(u"display_name"_s));
+        QCOMPARE(m_rest->patch(u"/v1/me"_s, { { u"display_name"_s, 5 } }, token).status, 400);
+
+        const Reply usage = m_rest->get(u"/v1/me/usage"_s, token);
+        QCOMPARE(usage.status, 200);
+        for (const QString& bucket : { u"day"_s, u"month"_s }) {
+            const QJsonObject b = usage.json.value(bucket).toObject();
+            QVERIFY(b.value(u"used"_s).isDouble());
+            QVERIFY(b.value(u"limit"_s).toInteger() > 0);
+            QVERIFY(QDateTime::fromString(b.value(u"reset_at"_s).toString(), Qt::ISODate)
+                > QDateTime::currentDateTimeUtc());
+        }
+    }
+
+    void shortAccessTokensExpire() {
+        KernelProcess shortLived;
+        QVERIFY(shortLived.start({ u"--access-ttl"_s, u"2"_s }));
+        Rest rest(shortLived.baseUrl());
+        const Reply login = rest.login(kMemberEmail, kDemoPassword);
+        QCOMPARE(login.json.value(u"expires_in"_s).toInt(), 2);
+        const QString access = login.json.value(u"access_token"_s).toString();
+        QCOMPARE(rest.get(u"/v1/auth/me"_s, access).status, 200);
+        QTest::qWait(3200);
+        const Reply expired = rest.get(u"/v1/auth/me"_s, access);
+        QCOMPARE(expired.status, 401);
+        QCOMPARE(expired.errorCode(), u"invalid_token"_s);
+        // The refresh token outlives the access token.
+        const Reply refreshed = rest.post(u"/v1/auth/refresh"_s,
+            { { u"refresh_token"_s, login.json.value(u"refresh_token"_s) } });
+        QCOMPARE(refreshed.status, 200);
+    }
+
+    void signingKeyFromFileKeepsTokensAcrossRestarts() {
+        QTemporaryDir dir;
+        QFile secret(dir.filePath(u"secret"_s));
+        QVERIFY(secret.open(QIODevice::WriteOnly));
+        secret.write(QByteArray(40, 'k'));
+        secret.close();
+        const QStringList args { u"--data"_s, dir.filePath(u"db.sqlite"_s), u"--jwt-secret-file"_s,
+            secret.fileName() };
+
+        KernelProcess first;
+        QVERIFY(first.start(args));
+        const QString token = Rest(first.baseUrl()).token(kMemberEmail);
+        QVERIFY(!token.isEmpty());
+        first.stop();
+        KernelProcess second;
+        QVERIFY(second.start(args));
+        QCOMPARE(Rest(second.baseUrl()).get(u"/v1/auth/me"_s, token).status, 200);
+
+        QFile shortSecret(dir.filePath(u"short"_s));
+        QVERIFY(shortSecret.open(QIODevice::WriteOnly));
+        shortSecret.write("too short");
+        shortSecret.close();
+        QProcess process;
+        process.start(KernelProcess::binary(),
+            { u"--listen"_s, u"127.0.0.1:0"_s, u"--jwt-secret-file"_s, shortSecret.fileName() });
+        QVERIFY(process.waitForFinished(5000));
+        QCOMPARE(process.exitCode(), 2);
+    }
+
+    void refusesPublicAddressWithoutFlag() {
+        QProcess process;
+        process.start(KernelProcess::binary(), { u"--listen"_s, u"0.0.0.0:0"_s });
+        QVERIFY(process.waitForFinished(5000));
+        QCOMPARE(process.exitCode(), 2);
+        QVERIFY(process.readAllStandardError().contains("--public"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKernelAuth)
+#include "tst_kernel_auth.moc"
