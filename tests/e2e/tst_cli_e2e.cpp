@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/types.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -58,16 +61,24 @@ class TestCliEndToEnd : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase()
+    static bool startKernel(QProcess& kernel, const QString& streamRate, QString& server)
     {
-        m_kernel.start(QStringLiteral(ORVANE_KERNEL_BINARY),
-            { u"--listen"_s, u"127.0.0.1:0"_s, u"--seed-demo"_s, u"--demo-password"_s, kPassword, u"--stream-rate"_s, u"0"_s });
-        QVERIFY(m_kernel.waitForStarted());
+        kernel.start(QStringLiteral(ORVANE_KERNEL_BINARY),
+            { u"--listen"_s, u"127.0.0.1:0"_s, u"--seed-demo"_s, u"--demo-password"_s, kPassword, u"--stream-rate"_s, streamRate });
+        if (!kernel.waitForStarted())
+            return false;
         const QRegularExpression listening(uR"(listening on (http://\S+))"_s);
         QString output;
-        QTRY_VERIFY_WITH_TIMEOUT((output += QString::fromUtf8(m_kernel.readAllStandardOutput()), listening.match(output).hasMatch()), 10000);
-        m_server = listening.match(output).captured(1);
+        QDeadlineTimer deadline(10000);
+        while (!listening.match(output).hasMatch() && !deadline.hasExpired()) {
+            kernel.waitForReadyRead(200);
+            output += QString::fromUtf8(kernel.readAllStandardOutput());
+        }
+        server = listening.match(output).captured(1);
+        return !server.isEmpty();
     }
+
+    void initTestCase() { QVERIFY(startKernel(m_kernel, u"0"_s, m_server)); }
 
     void cleanupTestCase()
     {
@@ -144,6 +155,36 @@ private Q_SLOTS:
 
         const Result failing = asMember({ u"chat"_s, u"/error"_s });
         QCOMPARE(failing.status, 1); // the turn ended with an error event
+    }
+
+    // Ctrl-C during a turn sends cancel and waits for the turn to end.
+    void interruptCancelsTheTurn()
+    {
+        // A kernel of its own that streams at a human pace, so the turn is still running.
+        QProcess kernel;
+        QString server;
+        QVERIFY(startKernel(kernel, u"20"_s, server));
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"ORVANE_SERVER"_s, server);
+        env.insert(u"HOME"_s, m_home.path());
+        env.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(ORVANE_CLI_BINARY),
+            { u"--email"_s, kMember, u"--password-stdin"_s, u"chat"_s, u"/slow tell me everything"_s });
+        process.write((kPassword + u"\n"_s).toUtf8());
+        process.closeWriteChannel();
+        QString streamed;
+        QTRY_VERIFY_WITH_TIMEOUT((streamed += QString::fromUtf8(process.readAllStandardOutput()), streamed.size() > 20), 20000);
+        QVERIFY(process.state() == QProcess::Running && process.processId() > 0);
+        ::kill(pid_t(process.processId()), SIGINT);
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        const QString id = QRegularExpression(u"Conversation: (\\S+)"_s).match(QString::fromUtf8(process.readAllStandardError())).captured(1);
+        QVERIFY(!id.isEmpty());
+        kernel.terminate();
+        kernel.waitForFinished(5000);
     }
 
     void exitStatuses_data()
