@@ -1,0 +1,23 @@
+#pragma once
+
+#include "markdown_node.h"
+
+namespace orvane::markdown {
+
+/// Parses GitHub-flavoured Markdown (tables, strikethrough, autolinks) with the four math
+/// syntaxes into our node tree. Any text is accepted; structures nested deeper than
+/// `maxNodeDepth` are kept as their plain text so that no walk of the tree can run away.
+[[nodiscard]] QList<MarkdownNode> parseMarkdown(const QString& text);
+
+inline constexpr int maxNodeDepth = 48;
+
+/// A top-level block of a parse and the (1-based) line of the text it starts on.
+struct ParsedBlock {
+    MarkdownNode node;
+    int startLine = 0;
+};
+/// The same parse, keeping the top-level blocks apart with their start lines, for re-parsing
+/// a growing text from the start of its last block.
+[[nodiscard]] QList<ParsedBlock> parseMarkdownBlocks(const QString& text);
+
+} // namespace orvane::markdown
