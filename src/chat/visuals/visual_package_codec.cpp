@@ -17,13 +17,54 @@ namespace {
 
 using Rejection = VisualPackageRejection;
 
-/// JSON numbers written without a fraction or exponent; "2.0" is not an integer version.
-std::optional<qint64> integerOf(const QJsonValue& value)
+/// The raw text of a member's value in the top-level object of a JSON text (the last one when
+/// the key repeats). The JSON reader turns 2.0 into the integer 2, but a version must be
+/// written as an integer, so the token itself decides.
+QStringView rawTopLevelValue(QStringView json, QStringView key)
 {
-    const QVariant variant = value.toVariant();
-    if (variant.typeId() == QMetaType::LongLong || variant.typeId() == QMetaType::Int)
-        return variant.toLongLong();
-    return std::nullopt;
+    QStringView found;
+    int depth = 0;
+    qsizetype lastKeyBegin = -1;
+    qsizetype lastKeyEnd = -1;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const QChar c = json.at(i);
+        if (c == u'"') {
+            const qsizetype begin = i;
+            for (++i; i < json.size() && json.at(i) != u'"'; ++i) {
+                if (json.at(i) == u'\\')
+                    ++i;
+            }
+            lastKeyBegin = begin + 1;
+            lastKeyEnd = i;
+        } else if (c == u'{' || c == u'[') {
+            ++depth;
+        } else if (c == u'}' || c == u']') {
+            --depth;
+        } else if (c == u':' && depth == 1 && lastKeyBegin >= 0
+            && json.mid(lastKeyBegin, lastKeyEnd - lastKeyBegin) == key) {
+            qsizetype begin = i + 1;
+            while (begin < json.size() && json.at(begin).isSpace())
+                ++begin;
+            qsizetype end = begin;
+            while (end < json.size() && !json.at(end).isSpace() && json.at(end) != u',' && json.at(end) != u'}')
+                ++end;
+            found = json.mid(begin, end - begin);
+        }
+    }
+    return found;
+}
+
+std::optional<qint64> integerVersion(const QJsonValue& value, QStringView json)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const QStringView token = rawTopLevelValue(json, u"runtimeVersion");
+    const bool integral = !token.isEmpty() && std::all_of(token.begin(), token.end(), [](QChar c) {
+        return c.isDigit() || c == u'-';
+    });
+    if (!integral)
+        return std::nullopt;
+    return value.toInteger();
 }
 
 bool isOnAllowedOrigin(const QUrl& url)
@@ -150,7 +191,7 @@ VisualPackageParseResult VisualPackageCodec::parse(const QString& text)
         || (kindName != "visual_package"_L1 && kindName != "remote_artifact"_L1 && kindName != "echarts_spec"_L1))
         return Rejection::unsupportedKind;
 
-    const std::optional<qint64> version = integerOf(json.value("runtimeVersion"_L1));
+    const std::optional<qint64> version = integerVersion(json.value("runtimeVersion"_L1), text);
     if (!version || (*version != 1 && *version != 2))
         return Rejection::runtimeMismatch;
 
