@@ -83,9 +83,17 @@ void StreamingMarkdown::update(qsizetype previousLength)
 
     // The first offset of the prepared text that may differ from the previous parse. Switching
     // between untouched and wrapped text re-joins every paragraph, so it starts over.
+    // In untouched text that is the start of the previous last line: it was incomplete, and a
+    // block may have ended only because of what that line held so far.
     qsizetype changed = 0;
-    if (!m_entries.isEmpty() && !m_referencesPossible && wrapped == m_parsedWrapped)
-        changed = wrapped ? previousFixed : previousLength;
+    if (!m_entries.isEmpty() && !m_referencesPossible && wrapped == m_parsedWrapped) {
+        changed = previousFixed;
+        if (!wrapped) {
+            changed = previousLength;
+            while (changed > 0 && m_text.at(changed - 1) != u'\n' && m_text.at(changed - 1) != u'\r')
+                --changed;
+        }
+    }
     m_parsedWrapped = wrapped;
 
     // Re-parse from the last block that starts before the change: it may still grow into the
@@ -189,7 +197,7 @@ QString StreamingMarkdown::preparedFrom(qsizetype offset) const
     }
     if (offset >= m_fixedPrepared.size())
         return tail.mid(offset - m_fixedPrepared.size());
-    return QStringView(m_fixedPrepared).mid(offset) + tail;
+    return m_fixedPrepared.mid(offset) + tail;
 }
 
 } // namespace orvane::markdown

@@ -1,0 +1,127 @@
+#include "chat/presentation/markdown/markdown_renderer.h"
+#include "chat/presentation/markdown/streaming_markdown.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace orvane::markdown;
+
+namespace {
+
+QString readCorpus(const QString& name)
+{
+    QFile file(QStringLiteral(ORVANE_CORPUS_DIR) + u'/' + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read corpus file");
+    return QString::fromUtf8(file.readAll());
+}
+
+QStringList corpusNames()
+{
+    return QDir(QStringLiteral(ORVANE_CORPUS_DIR)).entryList({ u"*.md"_s }, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class TstStreamingMarkdown : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void equalsFullParseAtRandomSplits_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QStringList names = corpusNames();
+        QVERIFY(names.size() >= 6);
+        QString all;
+        for (const QString& name : names) {
+            const QString text = readCorpus(name);
+            QTest::newRow(qPrintable(name)) << text;
+            all += text + u"\n\n"_s;
+        }
+        QTest::newRow("whole corpus as one answer") << all;
+    }
+    void equalsFullParseAtRandomSplits()
+    {
+        QFETCH(QString, text);
+        // ORVANE_STREAM_SEEDS widens the search when hunting for a divergence.
+        const int seeds = std::max(12, qEnvironmentVariableIntValue("ORVANE_STREAM_SEEDS"));
+        for (quint32 seed = 1; seed <= quint32(seeds); ++seed) {
+            QRandomGenerator random(seed);
+            StreamingMarkdown stream;
+            qsizetype pos = 0;
+            while (pos < text.size()) {
+                // Small deltas most of the time, now and then a long one.
+                const qsizetype size = random.bounded(10) == 0 ? random.bounded(1, 200) : random.bounded(1, 8);
+                const qsizetype end = std::min(text.size(), pos + size);
+                stream.append(QStringView(text).mid(pos, end - pos));
+                pos = end;
+                const BlockList expected = renderMarkdown(text.left(pos));
+                if (!sameContent(stream.blocks(), expected)) {
+                    qWarning().noquote() << "seed" << seed << "prefix length" << pos << "\n--- streamed:\n"
+                                         << dumpBlocks(stream.blocks()) << "--- full parse:\n" << dumpBlocks(expected);
+                    QFAIL("streamed blocks differ from a full parse");
+                }
+            }
+        }
+    }
+
+    void finishedBlocksKeepTheirIdentity()
+    {
+        StreamingMarkdown stream;
+        stream.append(u"# Title\n\nFirst paragraph.\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\nStreaming"_s);
+        const BlockList before = stream.blocks();
+        QCOMPARE(before.size(), 4);
+        stream.append(u" paragraph grows"_s);
+        stream.append(u".\n\n- and a list"_s);
+        const BlockList after = stream.blocks();
+        QCOMPARE(after.size(), 5);
+        QCOMPARE(after[0].get(), before[0].get());
+        QCOMPARE(after[1].get(), before[1].get());
+        QCOMPARE(after[2].get(), before[2].get());
+        QVERIFY(after[3].get() != before[3].get());
+        // Work stays near the tail: far less than re-parsing everything on every delta.
+        QVERIFY(stream.parsedCharacters() < 3 * stream.text().size());
+    }
+
+    void aLaterBareFormulaRejoinsEarlierParagraphs()
+    {
+        // Until a bare formula appears the text is parsed as written (three blank lines keep
+        // the indented code's blank lines); once one is wrapped, paragraphs are re-joined.
+        const QString start = u"    code\n\n\n    more\n\n"_s;
+        StreamingMarkdown stream;
+        stream.append(start);
+        QVERIFY(sameContent(stream.blocks(), renderMarkdown(start)));
+        const QString formula = u"\\frac{a}{b} = \\sqrt{c}"_s;
+        stream.append(formula);
+        QVERIFY(sameContent(stream.blocks(), renderMarkdown(start + formula)));
+        QCOMPARE(stream.blocks().last()->kind, MarkdownBlock::Kind::DisplayMath);
+        stream.append(u" which is the ratio we need for the whole proof"_s);
+        QCOMPARE(stream.blocks().last()->kind, MarkdownBlock::Kind::Paragraph);
+        QVERIFY(sameContent(stream.blocks(), renderMarkdown(stream.text())));
+    }
+
+    void referenceDefinitionsApplyBackwards()
+    {
+        StreamingMarkdown stream;
+        stream.append(u"See [the docs][d].\n\nMore text.\n\n"_s);
+        QCOMPARE(stream.blocks().first()->spans.size(), 1);
+        stream.append(u"[d]: https://example.org/docs\n"_s);
+        QVERIFY(sameContent(stream.blocks(), renderMarkdown(stream.text())));
+        QVERIFY(stream.blocks().first()->spans.at(1).link.has_value());
+    }
+
+    void replacedTextStartsOver()
+    {
+        StreamingMarkdown stream;
+        stream.setText(u"# One\n\ntext"_s);
+        stream.setText(u"Two $x^2$"_s);
+        QVERIFY(sameContent(stream.blocks(), renderMarkdown(u"Two $x^2$"_s)));
+        stream.setText(u"   \n  "_s);
+        QVERIFY(stream.blocks().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstStreamingMarkdown)
+#include "tst_streaming_markdown.moc"
