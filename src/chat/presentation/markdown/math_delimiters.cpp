@@ -33,6 +33,18 @@ QString protectMathDelimiters(const QString& text)
     qsizetype i = 0;
     while (i < n) {
         const QChar c = text.at(i);
+        if (c.isSurrogate()) {
+            // A lone surrogate would reach the parser as "?"; show it as what it is.
+            if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+                out.append(c);
+                out.append(text.at(i + 1));
+                i += 2;
+            } else {
+                out.append(QChar(QChar::ReplacementCharacter));
+                ++i;
+            }
+            continue;
+        }
         if (isPrivateDelimiter(c)) {
             out.append(QChar(QChar::ReplacementCharacter));
             ++i;

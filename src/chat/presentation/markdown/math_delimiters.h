@@ -19,7 +19,8 @@ inline constexpr unsigned char leadByte = 0xEE;
 }
 
 /// Replaces the unescaped backslash delimiters by their private characters. Private characters
-/// already in the text become U+FFFD, so nothing a user wrote can turn into a delimiter.
+/// already in the text become U+FFFD, so nothing a user wrote can turn into a delimiter; so do
+/// lone surrogates.
 [[nodiscard]] QString protectMathDelimiters(const QString& text);
 
 enum class DelimiterContext {

@@ -98,12 +98,20 @@ void StreamingMarkdown::update(qsizetype previousLength)
 
     // Re-parse from the last block that starts before the change: it may still grow into the
     // new text. Every block before it was closed by a line that has not changed.
-    qsizetype keep = m_entries.size();
-    while (keep > 0 && m_entries[keep - 1].start >= changed)
-        --keep;
-    if (keep > 0)
-        --keep;
-    const qsizetype from = keep > 0 ? m_entries[keep].start : 0;
+    // A table that takes over the end of a paragraph reports the paragraph's first line, so
+    // several blocks can share a start; all of them go.
+    qsizetype last = m_entries.size();
+    while (last > 0 && m_entries[last - 1].start >= changed)
+        --last;
+    qsizetype from = 0;
+    if (last > 0) {
+        from = m_entries[last - 1].start;
+        for (qsizetype i = last; i < m_entries.size(); ++i)
+            from = std::min(from, m_entries[i].start);
+    }
+    qsizetype keep = 0;
+    while (keep < m_entries.size() && m_entries[keep].start < from)
+        ++keep;
 
     QList<Entry> previous = m_entries.mid(keep);
     m_entries.resize(keep);
@@ -114,10 +122,24 @@ void StreamingMarkdown::update(qsizetype previousLength)
 
     const QString suffix = preparedFrom(from);
     m_parsedCharacters += suffix.size();
+    QList<ParsedBlock> parsedBlocks = parseMarkdownBlocks(suffix);
+    QList<qsizetype> starts(parsedBlocks.size(), -1);
     LineOffsets lines(suffix);
+    for (qsizetype i = 0; i < parsedBlocks.size(); ++i) {
+        if (parsedBlocks[i].startLine >= 1)
+            starts[i] = from + lines.offsetOf(parsedBlocks[i].startLine);
+    }
+    // The paragraph a table splits off has no start line; the table after it reports the
+    // paragraph's first line, which is where both began.
+    for (qsizetype i = starts.size() - 1, next = -1; i >= 0; --i) {
+        if (starts[i] < 0)
+            starts[i] = next >= 0 ? next : (i > 0 && starts[i - 1] >= 0 ? starts[i - 1] : from);
+        next = starts[i];
+    }
+
     qsizetype previousIndex = 0;
-    for (ParsedBlock& parsed : parseMarkdownBlocks(suffix)) {
-        Entry entry { from + lines.offsetOf(parsed.startLine), MarkdownRenderer::renderBlock(parsed.node) };
+    for (qsizetype i = 0; i < parsedBlocks.size(); ++i) {
+        Entry entry { starts[i], MarkdownRenderer::renderBlock(parsedBlocks[i].node) };
         // A block that comes out the same keeps its identity.
         while (previousIndex < previous.size() && previous[previousIndex].start < entry.start)
             ++previousIndex;
