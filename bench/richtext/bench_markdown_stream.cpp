@@ -63,11 +63,16 @@ double median(std::vector<double> values)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // "--stream-only" skips the slow naive estimate (for profiling the streaming path).
+    const bool streamOnly = argc > 1 && qstrcmp(argv[1], "--stream-only") == 0;
     const QString text = answer();
     const int deltas = 5000;
-    const qsizetype step = (text.size() + deltas - 1) / deltas;
+    // Delta boundaries spread evenly: exactly 5,000 deltas of 10 or 11 characters.
+    std::vector<qsizetype> cuts;
+    for (int i = 0; i <= deltas; ++i)
+        cuts.push_back(text.size() * i / deltas);
 
     std::vector<double> once;
     for (int run = 0; run < 15; ++run) {
@@ -81,16 +86,18 @@ int main()
 
     std::vector<double> streamed;
     qint64 parsed = 0;
+    qint64 plain = 0;
     int appends = 0;
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < (streamOnly ? 50 : 5); ++run) {
         StreamingMarkdown stream;
         appends = 0;
         QElapsedTimer timer;
         timer.start();
-        for (qsizetype pos = 0; pos < text.size(); pos += step, ++appends)
-            stream.append(QStringView(text).mid(pos, step));
+        for (int i = 0; i < deltas; ++i, ++appends)
+            stream.append(QStringView(text).mid(cuts[i], cuts[i + 1] - cuts[i]));
         streamed.push_back(double(timer.nsecsElapsed()) / 1e6);
         parsed = stream.parsedCharacters();
+        plain = stream.plainAppends();
         if (!sameContent(stream.blocks(), renderMarkdown(text))) {
             std::fprintf(stderr, "streamed blocks differ from a whole parse\n");
             return 1;
@@ -101,18 +108,17 @@ int main()
     QElapsedTimer naiveTimer;
     naiveTimer.start();
     int sampled = 0;
-    for (qsizetype pos = 0; pos < text.size(); pos += 25 * step, ++sampled)
-        (void)renderMarkdown(text.left(pos + step));
-    const double naive = double(naiveTimer.nsecsElapsed()) / 1e6 * (double(appends) / sampled);
+    for (int i = 0; i < deltas && !streamOnly; i += 25, ++sampled)
+        (void)renderMarkdown(text.left(cuts[i + 1]));
+    const double naive = sampled ? double(naiveTimer.nsecsElapsed()) / 1e6 * (double(appends) / sampled) : 0;
 
     const double onceMs = median(once);
     const double streamMs = median(streamed);
-    std::printf("answer: %lld characters, %d deltas of %lld characters\n", static_cast<long long>(text.size()), appends,
-        static_cast<long long>(step));
+    std::printf("answer: %lld characters in %d deltas\n", static_cast<long long>(text.size()), appends);
     std::printf("parse + model of the final text once: %.3f ms (median of 15)\n", onceMs);
     std::printf("streamed, all %d deltas:               %.3f ms (median of 5) = %.2fx one parse\n", appends, streamMs, streamMs / onceMs);
-    std::printf("characters handed to the parser while streaming: %lld (%.2fx the answer)\n", static_cast<long long>(parsed),
-        double(parsed) / double(text.size()));
+    std::printf("characters handed to the parser while streaming: %lld (%.2fx the answer); deltas applied without parsing: %lld\n",
+        static_cast<long long>(parsed), double(parsed) / double(text.size()), static_cast<long long>(plain));
     std::printf("re-parsing everything on every delta (estimated from %d samples): %.0f ms = %.0fx one parse\n", sampled, naive,
         naive / onceMs);
     return 0;

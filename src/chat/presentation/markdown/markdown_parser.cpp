@@ -101,7 +101,12 @@ public:
     {
         QList<MarkdownNode> converted;
         convert(block, 0, converted);
-        return { converted.value(0), cmark_node_get_start_line(block) };
+        const cmark_node_type type = cmark_node_get_type(block);
+        const bool closes = type == CMARK_NODE_PARAGRAPH || type == CMARK_NODE_HEADING
+            || type == CMARK_NODE_THEMATIC_BREAK || type == CMARK_NODE_BLOCK_QUOTE
+            || QLatin1StringView(cmark_node_get_type_string(block)) == "table"_L1;
+        return { converted.value(0), cmark_node_get_start_line(block), cmark_node_get_end_line(block), closes,
+            type == CMARK_NODE_PARAGRAPH };
     }
 
 private:

@@ -14,7 +14,13 @@ inline constexpr int maxNodeDepth = 48;
 /// A top-level block of a parse and the (1-based) line of the text it starts on.
 struct ParsedBlock {
     MarkdownNode node;
-    int startLine = 0;
+    int startLine = 0; ///< 0 when the parser does not know it
+    int endLine = 0; ///< 0 when the parser does not know it
+    /// A paragraph, heading, rule, table or block quote: no line after a blank line can
+    /// belong to it any more.
+    bool endsAtBlankLine = false;
+    /// A plain paragraph, which text without Markdown punctuation can only extend.
+    bool paragraph = false;
 };
 /// The same parse, keeping the top-level blocks apart with their start lines, for re-parsing
 /// a growing text from the start of its last block.

@@ -3,6 +3,7 @@
 #include "bare_latex.h"
 #include "markdown_parser.h"
 #include "markdown_renderer.h"
+#include "math_delimiters.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,9 +19,13 @@ public:
         : m_text(text)
     {
     }
-    /// Offset of the (1-based) line; lines must be asked in increasing order.
+    /// Offset of the (1-based) line; cheapest when asked in increasing order.
     qsizetype offsetOf(int line)
     {
+        if (line < m_line) {
+            m_line = 1;
+            m_offset = 0;
+        }
         while (m_line < line && m_offset < m_text.size()) {
             const QChar c = m_text.at(m_offset++);
             if (c == u'\r' && m_offset < m_text.size() && m_text.at(m_offset) == u'\n')
@@ -60,9 +65,80 @@ void StreamingMarkdown::append(QStringView delta)
 {
     if (delta.isEmpty() && !m_text.isEmpty())
         return;
+    if (appendToParagraph(delta))
+        return;
     const qsizetype previousLength = m_text.size();
     m_text.append(delta);
     update(previousLength);
+}
+
+namespace {
+
+/// Characters that start no Markdown syntax of their own, block or inline, and cannot complete
+/// one that is still open (no delimiter, bracket, backtick, dollar, backslash, colon, entity or
+/// line break).
+bool isPlainCharacter(QChar c)
+{
+    if (c.unicode() < 0x80)
+        return c.isLetterOrNumber() || c == u' ' || c == u',' || c == u'.' || c == u'?' || c == u'\'' || c == u'"';
+    return !c.isSurrogate() && !c.isSpace() && c != QChar(QChar::ReplacementCharacter)
+        && !(c.unicode() >= delimiter::openBracket && c.unicode() <= delimiter::closeParen);
+}
+
+} // namespace
+
+bool StreamingMarkdown::appendToParagraph(QStringView delta)
+{
+    // The common delta — a few words appended to the paragraph being written — changes nothing
+    // but the text at the end of that paragraph; it is applied without parsing. Anything that
+    // could start, end or re-interpret a construct takes the full path.
+    if (m_entries.isEmpty() || m_text.isEmpty() || wrappedMode() || m_referencesPossible || m_tailHasBackslash)
+        return false;
+    const Entry& last = m_entries.last();
+    if (!last.paragraph || !last.block || last.block->kind != MarkdownBlock::Kind::Paragraph)
+        return false;
+    if (!std::all_of(delta.begin(), delta.end(), isPlainCharacter))
+        return false;
+    // What came before must end in a letter or digit, so no delimiter or trailing space sits
+    // at the seam.
+    const QChar end = m_text.back();
+    if (!end.isLetterOrNumber() || end.isSurrogate())
+        return false;
+    // The line being written must start with a letter: then it can be no block start whatever
+    // follows.
+    qsizetype lineStart = m_text.size();
+    while (lineStart > 0 && m_text.at(lineStart - 1) != u'\n' && m_text.at(lineStart - 1) != u'\r')
+        --lineStart;
+    if (lineStart < last.start)
+        return false;
+    qsizetype first = lineStart;
+    while (first < m_text.size() && (m_text.at(first) == u' ' || m_text.at(first) == u'\t'))
+        ++first;
+    if (first >= m_text.size() || !m_text.at(first).isLetter())
+        return false;
+    // Autolinks grow with the word they are in: no "www", "@" or ":" in the last word.
+    qsizetype wordStart = m_text.size();
+    while (wordStart > lineStart && !m_text.at(wordStart - 1).isSpace())
+        --wordStart;
+    const QString lastWord = m_text.mid(wordStart) + delta.toString();
+    if (lastWord.contains(u"www"_s, Qt::CaseInsensitive) || lastWord.contains(u'@') || lastWord.contains(u':'))
+        return false;
+    const InlineSpan& span = last.block->spans.last();
+    if (span.kind != InlineSpan::Kind::Text || span.italic || span.bold || span.struck || span.secondary || span.link
+        || !span.text.endsWith(end))
+        return false;
+
+    // Trailing spaces of a paragraph are not part of its text.
+    qsizetype keep = delta.size();
+    while (keep > 0 && delta.at(keep - 1) == u' ')
+        --keep;
+    auto block = std::make_shared<MarkdownBlock>(*last.block);
+    block->spans.last().text += delta.left(keep);
+    m_text.append(delta);
+    m_entries.last().block = block;
+    m_blocks.last() = block;
+    ++m_plainAppends;
+    return true;
 }
 
 void StreamingMarkdown::reset()
@@ -105,20 +181,27 @@ void StreamingMarkdown::update(qsizetype previousLength)
         --last;
     qsizetype from = 0;
     if (last > 0) {
-        from = m_entries[last - 1].start;
-        for (qsizetype i = last; i < m_entries.size(); ++i)
-            from = std::min(from, m_entries[i].start);
+        const Entry& candidate = m_entries[last - 1];
+        if (candidate.endsAtBlankLine && candidate.after >= 0 && candidate.after < changed) {
+            // A blank line already separates it from the changed line: it is final.
+            from = changed;
+        } else {
+            from = candidate.start;
+            for (qsizetype i = last; i < m_entries.size(); ++i)
+                from = std::min(from, m_entries[i].start);
+        }
     }
-    qsizetype keep = 0;
-    while (keep < m_entries.size() && m_entries[keep].start < from)
-        ++keep;
+    // Starts never decrease, so the kept entries are found from the end.
+    qsizetype keep = m_entries.size();
+    while (keep > 0 && m_entries[keep - 1].start >= from)
+        --keep;
 
     QList<Entry> previous = m_entries.mid(keep);
     m_entries.resize(keep);
-    qsizetype keptBlocks = 0;
-    for (const Entry& entry : std::as_const(m_entries))
-        keptBlocks += entry.block ? 1 : 0;
-    m_blocks.resize(keptBlocks);
+    qsizetype droppedBlocks = 0;
+    for (const Entry& entry : std::as_const(previous))
+        droppedBlocks += entry.block ? 1 : 0;
+    m_blocks.resize(m_blocks.size() - droppedBlocks);
 
     const QString suffix = preparedFrom(from);
     m_parsedCharacters += suffix.size();
@@ -139,7 +222,10 @@ void StreamingMarkdown::update(qsizetype previousLength)
 
     qsizetype previousIndex = 0;
     for (qsizetype i = 0; i < parsedBlocks.size(); ++i) {
-        Entry entry { starts[i], MarkdownRenderer::renderBlock(parsedBlocks[i].node) };
+        const ParsedBlock& parsed = parsedBlocks[i];
+        Entry entry { starts[i], MarkdownRenderer::renderBlock(parsed.node), -1, parsed.endsAtBlankLine, parsed.paragraph };
+        if (parsed.startLine >= 1 && parsed.endLine >= parsed.startLine)
+            entry.after = from + lines.offsetOf(parsed.endLine + 1);
         // A block that comes out the same keeps its identity.
         while (previousIndex < previous.size() && previous[previousIndex].start < entry.start)
             ++previousIndex;
@@ -191,9 +277,11 @@ void StreamingMarkdown::scanParagraphs()
     m_tailBegin = begin;
     m_tailEnd = end;
     m_tailWrapped = false;
+    m_tailHasBackslash = false;
     if (begin >= 0) {
         const QString tail = m_text.mid(begin, end - begin);
-        m_tailWrapped = tail.contains(u'\\') && looksLikeBareLatex(tail);
+        m_tailHasBackslash = tail.contains(u'\\');
+        m_tailWrapped = m_tailHasBackslash && looksLikeBareLatex(tail);
     }
 }
 

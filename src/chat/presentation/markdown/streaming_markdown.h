@@ -22,15 +22,21 @@ public:
     [[nodiscard]] const BlockList& blocks() const;
     /// Characters handed to the parser since the last start-over, for measuring.
     [[nodiscard]] qint64 parsedCharacters() const { return m_parsedCharacters; }
+    /// Deltas that only extended the last paragraph's text, with no parse at all.
+    [[nodiscard]] qint64 plainAppends() const { return m_plainAppends; }
 
 private:
     struct Entry {
         qsizetype start = 0; ///< offset of the block's first line in the prepared text
         BlockPtr block; ///< null when the block shows nothing
+        qsizetype after = -1; ///< offset of the line after its last line; -1 when unknown
+        bool endsAtBlankLine = false;
+        bool paragraph = false;
     };
 
     void reset();
     void update(qsizetype previousLength);
+    bool appendToParagraph(QStringView delta);
     void scanParagraphs();
     void finishParagraph(qsizetype begin, qsizetype end);
     [[nodiscard]] bool wrappedMode() const { return m_anyFinishedWrapped || m_tailWrapped; }
@@ -52,6 +58,8 @@ private:
     BlockList m_blocks;
     bool m_blank = true;
     qint64 m_parsedCharacters = 0;
+    qint64 m_plainAppends = 0;
+    bool m_tailHasBackslash = false;
 };
 
 } // namespace orvane::markdown
