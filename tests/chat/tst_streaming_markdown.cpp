@@ -112,6 +112,39 @@ private Q_SLOTS:
         QVERIFY(stream.blocks().first()->spans.at(1).link.has_value());
     }
 
+    void plainDeltasSkipTheParser_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("delta");
+        QTest::addColumn<bool>("withoutParsing");
+        QTest::newRow("words") << u"Some text"_s << u" and more words"_s << true;
+        QTest::newRow("Chinese") << u"中文的回答"_s << u"继续写，然后。"_s << true;
+        QTest::newRow("trailing spaces") << u"Some text"_s << u" and  "_s << true;
+        QTest::newRow("intraword underscore would close") << u"snake_case_"_s << u"name"_s << false;
+        QTest::newRow("autolink grows") << u"see www"_s << u".example.org"_s << false;
+        QTest::newRow("email grows") << u"mail a@b"_s << u".org"_s << false;
+        QTest::newRow("digit line becomes a list") << u"Para\n1"_s << u". item"_s << false;
+        QTest::newRow("setext underline line") << u"Title\n=="_s << u"x"_s << false;
+        QTest::newRow("open emphasis stays open") << u"an *open one"_s << u" still"_s << true;
+        QTest::newRow("open code span stays open") << u"a `code"_s << u" more"_s << true;
+        QTest::newRow("backslash in the paragraph") << u"a \\alpha b"_s << u" c"_s << false;
+        QTest::newRow("inside a list item") << u"- item"_s << u" text"_s << false;
+        QTest::newRow("emphasis closed at the end") << u"an *em*"_s << u"x"_s << false;
+    }
+    void plainDeltasSkipTheParser()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QString, delta);
+        QFETCH(bool, withoutParsing);
+        StreamingMarkdown stream;
+        stream.append(prefix);
+        const qint64 parsed = stream.parsedCharacters();
+        stream.append(delta);
+        QVERIFY(sameContent(stream.blocks(), renderMarkdown(prefix + delta)));
+        QCOMPARE(stream.plainAppends() == 1, withoutParsing);
+        QCOMPARE(stream.parsedCharacters() == parsed, withoutParsing);
+    }
+
     void replacedTextStartsOver()
     {
         StreamingMarkdown stream;
