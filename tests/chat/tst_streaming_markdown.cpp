@@ -128,7 +128,12 @@ private Q_SLOTS:
         QTest::newRow("open emphasis stays open") << u"an *open one"_s << u" still"_s << true;
         QTest::newRow("open code span stays open") << u"a `code"_s << u" more"_s << true;
         QTest::newRow("backslash in the paragraph") << u"a \\alpha b"_s << u" c"_s << false;
-        QTest::newRow("inside a list item") << u"- item"_s << u" text"_s << false;
+        QTest::newRow("inside a list item") << u"- item"_s << u" text"_s << true;
+        QTest::newRow("inside a nested list item") << u"1. a\n   - b"_s << u" more"_s << true;
+        QTest::newRow("list marker line without text yet") << u"- a\n- "_s << u"b"_s << false;
+        QTest::newRow("open fence") << u"```js\nlet a"_s << u" = [1, 2];"_s << true;
+        QTest::newRow("fence line being closed") << u"```js\nlet a\n``"_s << u"`"_s << false;
+        QTest::newRow("fenced code turning into math") << u"```\n$"_s << u"$x$$"_s << false;
         QTest::newRow("emphasis closed at the end") << u"an *em*"_s << u"x"_s << false;
     }
     void plainDeltasSkipTheParser()

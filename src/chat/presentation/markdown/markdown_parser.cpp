@@ -105,8 +105,17 @@ public:
         const bool closes = type == CMARK_NODE_PARAGRAPH || type == CMARK_NODE_HEADING
             || type == CMARK_NODE_THEMATIC_BREAK || type == CMARK_NODE_BLOCK_QUOTE
             || QLatin1StringView(cmark_node_get_type_string(block)) == "table"_L1;
-        return { converted.value(0), cmark_node_get_start_line(block), cmark_node_get_end_line(block), closes,
-            type == CMARK_NODE_PARAGRAPH };
+        ParsedBlock::Shape shape = ParsedBlock::Shape::Other;
+        int fenceLength = 0;
+        int fenceOffset = 0;
+        char fenceCharacter = 0;
+        if (type == CMARK_NODE_PARAGRAPH)
+            shape = ParsedBlock::Shape::Paragraph;
+        else if (type == CMARK_NODE_LIST)
+            shape = ParsedBlock::Shape::List;
+        else if (type == CMARK_NODE_CODE_BLOCK && cmark_node_get_fenced(block, &fenceLength, &fenceOffset, &fenceCharacter))
+            shape = ParsedBlock::Shape::FencedCode;
+        return { converted.value(0), cmark_node_get_start_line(block), cmark_node_get_end_line(block), closes, shape };
     }
 
 private:

@@ -19,8 +19,9 @@ struct ParsedBlock {
     /// A paragraph, heading, rule, table or block quote: no line after a blank line can
     /// belong to it any more.
     bool endsAtBlankLine = false;
-    /// A plain paragraph, which text without Markdown punctuation can only extend.
-    bool paragraph = false;
+    /// What text appended at its end can do to it without a parse (see StreamingMarkdown).
+    enum class Shape { Other, Paragraph, List, FencedCode };
+    Shape shape = Shape::Other;
 };
 /// The same parse, keeping the top-level blocks apart with their start lines, for re-parsing
 /// a growing text from the start of its last block.

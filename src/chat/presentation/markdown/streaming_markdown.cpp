@@ -3,7 +3,6 @@
 #include "bare_latex.h"
 #include "markdown_parser.h"
 #include "markdown_renderer.h"
-#include "math_delimiters.h"
 
 using namespace Qt::StringLiterals;
 
@@ -65,80 +64,11 @@ void StreamingMarkdown::append(QStringView delta)
 {
     if (delta.isEmpty() && !m_text.isEmpty())
         return;
-    if (appendToParagraph(delta))
+    if (appendWithoutParsing(delta))
         return;
     const qsizetype previousLength = m_text.size();
     m_text.append(delta);
     update(previousLength);
-}
-
-namespace {
-
-/// Characters that start no Markdown syntax of their own, block or inline, and cannot complete
-/// one that is still open (no delimiter, bracket, backtick, dollar, backslash, colon, entity or
-/// line break).
-bool isPlainCharacter(QChar c)
-{
-    if (c.unicode() < 0x80)
-        return c.isLetterOrNumber() || c == u' ' || c == u',' || c == u'.' || c == u'?' || c == u'\'' || c == u'"';
-    return !c.isSurrogate() && !c.isSpace() && c != QChar(QChar::ReplacementCharacter)
-        && !(c.unicode() >= delimiter::openBracket && c.unicode() <= delimiter::closeParen);
-}
-
-} // namespace
-
-bool StreamingMarkdown::appendToParagraph(QStringView delta)
-{
-    // The common delta — a few words appended to the paragraph being written — changes nothing
-    // but the text at the end of that paragraph; it is applied without parsing. Anything that
-    // could start, end or re-interpret a construct takes the full path.
-    if (m_entries.isEmpty() || m_text.isEmpty() || wrappedMode() || m_referencesPossible || m_tailHasBackslash)
-        return false;
-    const Entry& last = m_entries.last();
-    if (!last.paragraph || !last.block || last.block->kind != MarkdownBlock::Kind::Paragraph)
-        return false;
-    if (!std::all_of(delta.begin(), delta.end(), isPlainCharacter))
-        return false;
-    // What came before must end in a letter or digit, so no delimiter or trailing space sits
-    // at the seam.
-    const QChar end = m_text.back();
-    if (!end.isLetterOrNumber() || end.isSurrogate())
-        return false;
-    // The line being written must start with a letter: then it can be no block start whatever
-    // follows.
-    qsizetype lineStart = m_text.size();
-    while (lineStart > 0 && m_text.at(lineStart - 1) != u'\n' && m_text.at(lineStart - 1) != u'\r')
-        --lineStart;
-    if (lineStart < last.start)
-        return false;
-    qsizetype first = lineStart;
-    while (first < m_text.size() && (m_text.at(first) == u' ' || m_text.at(first) == u'\t'))
-        ++first;
-    if (first >= m_text.size() || !m_text.at(first).isLetter())
-        return false;
-    // Autolinks grow with the word they are in: no "www", "@" or ":" in the last word.
-    qsizetype wordStart = m_text.size();
-    while (wordStart > lineStart && !m_text.at(wordStart - 1).isSpace())
-        --wordStart;
-    const QString lastWord = m_text.mid(wordStart) + delta.toString();
-    if (lastWord.contains(u"www"_s, Qt::CaseInsensitive) || lastWord.contains(u'@') || lastWord.contains(u':'))
-        return false;
-    const InlineSpan& span = last.block->spans.last();
-    if (span.kind != InlineSpan::Kind::Text || span.italic || span.bold || span.struck || span.secondary || span.link
-        || !span.text.endsWith(end))
-        return false;
-
-    // Trailing spaces of a paragraph are not part of its text.
-    qsizetype keep = delta.size();
-    while (keep > 0 && delta.at(keep - 1) == u' ')
-        --keep;
-    auto block = std::make_shared<MarkdownBlock>(*last.block);
-    block->spans.last().text += delta.left(keep);
-    m_text.append(delta);
-    m_entries.last().block = block;
-    m_blocks.last() = block;
-    ++m_plainAppends;
-    return true;
 }
 
 void StreamingMarkdown::reset()
@@ -223,7 +153,7 @@ void StreamingMarkdown::update(qsizetype previousLength)
     qsizetype previousIndex = 0;
     for (qsizetype i = 0; i < parsedBlocks.size(); ++i) {
         const ParsedBlock& parsed = parsedBlocks[i];
-        Entry entry { starts[i], MarkdownRenderer::renderBlock(parsed.node), -1, parsed.endsAtBlankLine, parsed.paragraph };
+        Entry entry { starts[i], MarkdownRenderer::renderBlock(parsed.node), -1, parsed.endsAtBlankLine, parsed.shape };
         if (parsed.startLine >= 1 && parsed.endLine >= parsed.startLine)
             entry.after = from + lines.offsetOf(parsed.endLine + 1);
         // A block that comes out the same keeps its identity.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "markdown_blocks.h"
+#include "markdown_parser.h"
 
 #include <QString>
 
@@ -22,7 +23,7 @@ public:
     [[nodiscard]] const BlockList& blocks() const;
     /// Characters handed to the parser since the last start-over, for measuring.
     [[nodiscard]] qint64 parsedCharacters() const { return m_parsedCharacters; }
-    /// Deltas that only extended the last paragraph's text, with no parse at all.
+    /// Deltas that only extended the text at the end of the last block, with no parse at all.
     [[nodiscard]] qint64 plainAppends() const { return m_plainAppends; }
 
 private:
@@ -31,12 +32,12 @@ private:
         BlockPtr block; ///< null when the block shows nothing
         qsizetype after = -1; ///< offset of the line after its last line; -1 when unknown
         bool endsAtBlankLine = false;
-        bool paragraph = false;
+        ParsedBlock::Shape shape = ParsedBlock::Shape::Other;
     };
 
     void reset();
     void update(qsizetype previousLength);
-    bool appendToParagraph(QStringView delta);
+    bool appendWithoutParsing(QStringView delta);
     void scanParagraphs();
     void finishParagraph(qsizetype begin, qsizetype end);
     [[nodiscard]] bool wrappedMode() const { return m_anyFinishedWrapped || m_tailWrapped; }
