@@ -7,6 +7,7 @@ import { SVG } from 'mathjax-full/js/output/svg.js';
 import { liteAdaptor } from 'mathjax-full/js/adaptors/liteAdaptor.js';
 import { RegisterHTMLHandler } from 'mathjax-full/js/handlers/html.js';
 import { applyRuleStyles } from './qtsvg_fixes.js';
+import { usePlainAttributes } from './fast_attributes.js';
 
 import 'mathjax-full/js/input/tex/base/BaseConfiguration.js';
 import 'mathjax-full/js/input/tex/ams/AmsConfiguration.js';
@@ -30,6 +31,7 @@ import 'mathjax-full/js/input/tex/unicode/UnicodeConfiguration.js';
 import 'mathjax-full/js/input/tex/bbox/BboxConfiguration.js';
 import 'mathjax-full/js/input/tex/configmacros/ConfigMacrosConfiguration.js';
 
+usePlainAttributes();
 const adaptor = liteAdaptor();
 RegisterHTMLHandler(adaptor);
 
