@@ -80,6 +80,21 @@ private Q_SLOTS:
         QVERIFY(m_typesetter->typesetBlocking(u"y_"_s + QString::number(qHash(tex)) + u"^2"_s, MathStyle::Text).ok);
     }
 
+    void pathologicalTexFailsWithoutStallingTheQueue()
+    {
+        MathTypesetter typesetter(nullptr, std::chrono::milliseconds(300));
+        // Deep nesting exhausts the script's stack: an error, not a crash.
+        const MathSvg deep = typesetter.typesetBlocking(QString(5000, u'{') + u'x' + QString(5000, u'}'), MathStyle::Display);
+        QVERIFY(!deep.ok);
+        // A huge matrix is valid TeX but takes seconds: interrupted at the budget.
+        const QString huge = u"\\begin{matrix}"_s + QString(u"a&b&c\\\\"_s).repeated(2000) + u"\\end{matrix}"_s;
+        const MathSvg slow = typesetter.typesetBlocking(huge, MathStyle::Display);
+        QVERIFY(!slow.ok);
+        QCOMPARE(slow.error, u"formula took too long"_s);
+        // The engine goes on working afterwards.
+        QVERIFY(typesetter.typesetBlocking(u"\\frac{1}{2}"_s, MathStyle::Display).ok);
+    }
+
     void cachedFormulaRunsNoScript()
     {
         const QString tex = u"\\sum_{k=0}^{n} \\binom{n}{k} = 2^n"_s;

@@ -12,7 +12,7 @@ MathTypesetterWorker::~MathTypesetterWorker()
 MathSvg MathTypesetterWorker::typesetNow(const QString& tex, MathStyle style)
 {
     if (!m_engine)
-        m_engine = new MathJaxEngine;
+        m_engine = new MathJaxEngine(m_budget);
     ++m_conversions;
     return m_engine->typeset(tex, style);
 }
@@ -22,9 +22,9 @@ void MathTypesetterWorker::typeset(const QString& tex, int style)
     Q_EMIT finished(tex, style, typesetNow(tex, static_cast<MathStyle>(style)));
 }
 
-MathTypesetter::MathTypesetter(QObject* parent)
+MathTypesetter::MathTypesetter(QObject* parent, std::chrono::milliseconds budget)
     : QObject(parent)
-    , m_worker(new MathTypesetterWorker)
+    , m_worker(new MathTypesetterWorker(budget))
 {
     qRegisterMetaType<MathSvg>();
     // Bounded by the size of the SVG text kept (about 8 MB of characters).

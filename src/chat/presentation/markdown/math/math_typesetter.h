@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <optional>
 
 namespace orvane::markdown {
@@ -19,6 +20,10 @@ class MathJaxEngine;
 class MathTypesetterWorker : public QObject {
     Q_OBJECT
 public:
+    explicit MathTypesetterWorker(std::chrono::milliseconds budget)
+        : m_budget(budget)
+    {
+    }
     ~MathTypesetterWorker() override;
     MathSvg typesetNow(const QString& tex, MathStyle style);
     [[nodiscard]] int conversions() const { return m_conversions.load(); }
@@ -30,6 +35,7 @@ Q_SIGNALS:
     void finished(const QString& tex, int style, const orvane::markdown::MathSvg& result);
 
 private:
+    std::chrono::milliseconds m_budget;
     MathJaxEngine* m_engine = nullptr;
     std::atomic<int> m_conversions { 0 };
 };
@@ -40,7 +46,8 @@ private:
 class MathTypesetter : public QObject {
     Q_OBJECT
 public:
-    explicit MathTypesetter(QObject* parent = nullptr);
+    /// `budget`: the longest one formula may take before it fails as too long.
+    explicit MathTypesetter(QObject* parent = nullptr, std::chrono::milliseconds budget = std::chrono::milliseconds(4000));
     ~MathTypesetter() override;
 
     /// The cached result, if this formula was typeset before.

@@ -34,8 +34,10 @@ QString errorMessage(const QJSValue& error)
 }
 } // namespace
 
-MathJaxEngine::MathJaxEngine()
+MathJaxEngine::MathJaxEngine(std::chrono::milliseconds budget)
     : m_engine(std::make_unique<QJSEngine>())
+    , m_budget(budget)
+    , m_watchdog([this] { watch(); })
 {
     static const bool muted = [] {
         s_previousFilter = QLoggingCategory::installFilter(muteScriptCompiler);
@@ -68,13 +70,52 @@ MathJaxEngine::MathJaxEngine()
     OrvaneLogger::root().info(u"math.loaded"_s, { { u"ms"_s, timer.elapsed() } });
 }
 
+MathJaxEngine::~MathJaxEngine()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_watchdog.join();
+}
+
+void MathJaxEngine::watch()
+{
+    std::unique_lock lock(m_mutex);
+    while (!m_stopping) {
+        if (!m_deadline) {
+            m_wake.wait(lock);
+        } else if (m_wake.wait_until(lock, *m_deadline) == std::cv_status::timeout && m_deadline
+            && std::chrono::steady_clock::now() >= *m_deadline) {
+            m_engine->setInterrupted(true);
+            m_deadline.reset();
+        }
+    }
+}
+
 MathSvg MathJaxEngine::typeset(const QString& tex, MathStyle style)
 {
     if (!isReady())
         return MathSvg::failure(m_loadError);
     if (tex.size() > maxSourceLength)
         return MathSvg::failure(u"formula too long"_s);
+    {
+        std::lock_guard lock(m_mutex);
+        m_deadline = std::chrono::steady_clock::now() + m_budget;
+    }
+    m_wake.notify_all();
     const QJSValue result = m_tex2svg.call({ QJSValue(tex), QJSValue(style == MathStyle::Display) });
+    {
+        std::lock_guard lock(m_mutex);
+        m_deadline.reset();
+    }
+    if (m_engine->isInterrupted()) {
+        m_engine->setInterrupted(false);
+        if (m_engine->hasError())
+            (void)m_engine->catchError();
+        return MathSvg::failure(u"formula took too long"_s);
+    }
     if (m_engine->hasError())
         return MathSvg::failure(errorMessage(m_engine->catchError()));
     if (result.isError())

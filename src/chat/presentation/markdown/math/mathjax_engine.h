@@ -5,7 +5,12 @@
 #include <QJSEngine>
 #include <QJSValue>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace orvane::markdown {
 
@@ -13,7 +18,10 @@ namespace orvane::markdown {
 /// thread only. The bundle is built from the npm packages at build time and embedded.
 class MathJaxEngine {
 public:
-    MathJaxEngine();
+    /// A conversion running longer than `budget` is interrupted and fails; MathJax's own limits
+    /// stop runaway macros, but a formula can still be large enough to stall the queue.
+    explicit MathJaxEngine(std::chrono::milliseconds budget = std::chrono::milliseconds(4000));
+    ~MathJaxEngine();
 
     /// Whether the bundle loaded; when it did not, every formula fails with the load error.
     [[nodiscard]] bool isReady() const { return m_loadError.isEmpty(); }
@@ -23,7 +31,15 @@ public:
     static constexpr qsizetype maxSourceLength = 20000;
 
 private:
+    void watch();
+
     std::unique_ptr<QJSEngine> m_engine;
+    std::chrono::milliseconds m_budget;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::optional<std::chrono::steady_clock::time_point> m_deadline;
+    bool m_stopping = false;
+    std::thread m_watchdog;
     QJSValue m_tex2svg;
     QString m_loadError;
 };
