@@ -133,6 +133,8 @@ private Q_SLOTS:
         QTest::newRow("list marker line without text yet") << u"- a\n- "_s << u"b"_s << false;
         QTest::newRow("open fence") << u"```js\nlet a"_s << u" = [1, 2];"_s << true;
         QTest::newRow("fence line being closed") << u"```js\nlet a\n``"_s << u"`"_s << false;
+        QTest::newRow("NUL in fenced code") << u"```\nabc"_s << QString(QChar(0)) << false;
+        QTest::newRow("half an emoji in fenced code") << u"```\nabc"_s << QString(QChar(0xD83D)) << false;
         QTest::newRow("fenced code turning into math") << u"```\n$"_s << u"$x$$"_s << false;
         QTest::newRow("emphasis closed at the end") << u"an *em*"_s << u"x"_s << false;
     }

@@ -106,10 +106,17 @@ bool StreamingMarkdown::appendWithoutParsing(QStringView delta)
     if (last.shape == ParsedBlock::Shape::FencedCode && last.block->kind == MarkdownBlock::Kind::Code) {
         // Inside an open fence only a line starting with a fence character can end it, and
         // only code that starts as "$$" or "\[" can turn into math.
+        // The parser turns NUL into U+FFFD and our delimiter protection does the same with
+        // lone surrogates (half of a pair may arrive alone) and the private delimiter
+        // characters: such text takes the full path.
+        const bool verbatim = std::all_of(delta.begin(), delta.end(), [](QChar c) {
+            return c.unicode() != 0 && !c.isSurrogate()
+                && !(c.unicode() >= delimiter::openBracket && c.unicode() <= delimiter::closeParen);
+        });
         const qsizetype first = contentStart(line, false);
         const QString code = last.block->code + delta.toString();
         const QStringView trimmed = QStringView(code).trimmed();
-        if (lineStart == last.start || first >= line.size() || line.at(first) == u'`' || line.at(first) == u'~'
+        if (!verbatim || lineStart == last.start || first >= line.size() || line.at(first) == u'`' || line.at(first) == u'~'
             || trimmed.isEmpty() || trimmed.startsWith(u"$$") || trimmed.startsWith(u"\\["))
             return false;
         auto copy = std::make_shared<MarkdownBlock>(*last.block);
