@@ -68,6 +68,10 @@ int main(int argc, char** argv)
     // "--stream-only" skips the slow naive estimate (for profiling the streaming path).
     const bool streamOnly = argc > 1 && qstrcmp(argv[1], "--stream-only") == 0;
     const QString text = answer();
+    if (argc > 1 && qstrcmp(argv[1], "--print-answer") == 0) {
+        std::fputs(text.toUtf8().constData(), stdout);
+        return 0;
+    }
     const int deltas = 5000;
     // Delta boundaries spread evenly: exactly 5,000 deltas of 10 or 11 characters.
     std::vector<qsizetype> cuts;

@@ -120,6 +120,8 @@ private Q_SLOTS:
         QTest::newRow("words") << u"Some text"_s << u" and more words"_s << true;
         QTest::newRow("Chinese") << u"中文的回答"_s << u"继续写，然后。"_s << true;
         QTest::newRow("trailing spaces") << u"Some text"_s << u" and  "_s << true;
+        QTest::newRow("after trailing spaces") << u"Some text  "_s << u"and more"_s << true;
+        QTest::newRow("after a closing delimiter and a space") << u"an *em* "_s << u"x"_s << false;
         QTest::newRow("intraword underscore would close") << u"snake_case_"_s << u"name"_s << false;
         QTest::newRow("autolink grows") << u"see www"_s << u".example.org"_s << false;
         QTest::newRow("email grows") << u"mail a@b"_s << u".org"_s << false;

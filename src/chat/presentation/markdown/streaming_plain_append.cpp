@@ -125,10 +125,15 @@ bool StreamingMarkdown::appendWithoutParsing(QStringView delta)
     } else if (last.shape == ParsedBlock::Shape::Paragraph || last.shape == ParsedBlock::Shape::List) {
         if (!std::all_of(delta.begin(), delta.end(), isPlainCharacter))
             return false;
-        // What came before must end in a letter or digit, so no delimiter or trailing space
-        // sits at the seam; the line must start (after any list marker) with a letter, so it
-        // can be no block start whatever follows.
-        const QChar end = m_text.back();
+        // What came before (spaces aside, which the paragraph drops at its end for now) must
+        // end in a letter or digit, so no delimiter sits at the seam; the line must start
+        // (after any list marker) with a letter, so it can be no block start whatever follows.
+        qsizetype seam = m_text.size();
+        while (seam > lineStart && m_text.at(seam - 1) == u' ')
+            --seam;
+        if (seam == lineStart)
+            return false;
+        const QChar end = m_text.at(seam - 1);
         if (!end.isLetterOrNumber() || end.isSurrogate())
             return false;
         const qsizetype first = contentStart(line, last.shape == ParsedBlock::Shape::List);
@@ -141,11 +146,11 @@ bool StreamingMarkdown::appendWithoutParsing(QStringView delta)
         const QString lastWord = line.mid(wordStart).toString() + delta.toString();
         if (lastWord.contains(u"www"_s, Qt::CaseInsensitive) || lastWord.contains(u'@') || lastWord.contains(u':'))
             return false;
-        // Trailing spaces of a paragraph are not part of its text.
-        qsizetype keep = delta.size();
-        while (keep > 0 && delta.at(keep - 1) == u' ')
-            --keep;
-        updated = withAppendedText(*last.block, delta.left(keep).toString(), end, 0);
+        // Trailing spaces of a paragraph are not part of its text until more text follows.
+        QString appended = m_text.mid(seam) + delta.toString();
+        while (!appended.isEmpty() && appended.back() == u' ')
+            appended.chop(1);
+        updated = withAppendedText(*last.block, appended, end, 0);
     }
     if (!updated)
         return false;
