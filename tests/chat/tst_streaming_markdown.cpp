@@ -118,6 +118,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("delta");
         QTest::addColumn<bool>("withoutParsing");
         QTest::newRow("words") << u"Some text"_s << u" and more words"_s << true;
+        QTest::newRow("plain punctuation mid-line") << u"Rates"_s << u" went up 5% - and/or +3 = #1 | A&B!"_s << true;
+        QTest::newRow("closing a link destination") << u"[a](b"_s << u")"_s << false;
+        QTest::newRow("completing an entity") << u"x &amp"_s << u";"_s << false;
         QTest::newRow("Chinese") << u"中文的回答"_s << u"继续写，然后。"_s << true;
         QTest::newRow("trailing spaces") << u"Some text"_s << u" and  "_s << true;
         QTest::newRow("after trailing spaces") << u"Some text  "_s << u"and more"_s << true;

@@ -12,13 +12,14 @@ namespace orvane::markdown {
 
 namespace {
 
-/// Characters that start no Markdown syntax of their own, block or inline, and cannot complete
-/// one that is still open (no delimiter, bracket, backtick, dollar, backslash, colon, entity or
-/// line break).
+/// Characters that, after the first character of a line, start no Markdown syntax and cannot
+/// complete one that is still open: no emphasis or strike delimiter, bracket, parenthesis,
+/// backtick, dollar, backslash, angle bracket, colon, semicolon (entities) or line break.
 bool isPlainCharacter(QChar c)
 {
+    static constexpr char16_t punctuation[] = u" ,.?!'\"-/%+=#|&";
     if (c.unicode() < 0x80)
-        return c.isLetterOrNumber() || c == u' ' || c == u',' || c == u'.' || c == u'?' || c == u'\'' || c == u'"';
+        return c.isLetterOrNumber() || std::char_traits<char16_t>::find(punctuation, sizeof(punctuation) / 2 - 1, c.unicode());
     return !c.isSurrogate() && !c.isSpace() && c != QChar(QChar::ReplacementCharacter)
         && !(c.unicode() >= delimiter::openBracket && c.unicode() <= delimiter::closeParen);
 }
