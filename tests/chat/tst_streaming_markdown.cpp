@@ -124,7 +124,14 @@ private Q_SLOTS:
         QTest::newRow("Chinese") << u"中文的回答"_s << u"继续写，然后。"_s << true;
         QTest::newRow("trailing spaces") << u"Some text"_s << u" and  "_s << true;
         QTest::newRow("after trailing spaces") << u"Some text  "_s << u"and more"_s << true;
-        QTest::newRow("after a closing delimiter and a space") << u"an *em* "_s << u"x"_s << false;
+        QTest::newRow("words after strong text") << u"it is **bold**"_s << u" and plain"_s << true;
+        QTest::newRow("words after a space after strong text") << u"an *em* "_s << u"x"_s << true;
+        QTest::newRow("words after code and math") << u"see `a` and $x^2$"_s << u" then more"_s << true;
+        QTest::newRow("words after a link") << u"see [l](https://a.example)"_s << u" then more"_s << false;
+        QTest::newRow("a space after an image") << u"see ![cat](c.png)"_s << u" "_s << true;
+        QTest::newRow("after an intraword underscore") << u"snake_"_s << u" case"_s << true;
+        QTest::newRow("letters right after a closing delimiter") << u"an *em*"_s << u"x"_s << false;
+        QTest::newRow("bracket then a destination") << u"see [a]"_s << u"(b)"_s << false;
         QTest::newRow("intraword underscore would close") << u"snake_case_"_s << u"name"_s << false;
         QTest::newRow("autolink grows") << u"see www"_s << u".example.org"_s << false;
         QTest::newRow("email grows") << u"mail a@b"_s << u".org"_s << false;
@@ -141,7 +148,6 @@ private Q_SLOTS:
         QTest::newRow("NUL in fenced code") << u"```\nabc"_s << QString(QChar(0)) << false;
         QTest::newRow("half an emoji in fenced code") << u"```\nabc"_s << QString(QChar(0xD83D)) << false;
         QTest::newRow("fenced code turning into math") << u"```\n$"_s << u"$x$$"_s << false;
-        QTest::newRow("emphasis closed at the end") << u"an *em*"_s << u"x"_s << false;
     }
     void plainDeltasSkipTheParser()
     {

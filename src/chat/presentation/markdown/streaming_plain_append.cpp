@@ -30,34 +30,46 @@ bool isPlainTextSpan(const InlineSpan& span, QChar end)
         && !span.link && span.text.endsWith(end);
 }
 
-/// The block with `text` appended to its document-order last text span; null when that span is
-/// not plain text ending in `end`.
-BlockPtr withAppendedText(const MarkdownBlock& block, const QString& text, QChar end, int depth)
+/// Appends `text` to the spans: to the last one when it is plain text ending in `end`, else, when
+/// `newSpan` allows it (the text starts after a closed construct), as a span of its own.
+bool appendToSpans(InlineSpans& spans, const QString& text, QChar end, bool newSpan)
+{
+    if (text.isEmpty())
+        return true; // only trailing spaces so far, which the paragraph does not show
+    if (!spans.isEmpty() && isPlainTextSpan(spans.last(), end)) {
+        spans.last().text += text;
+        return true;
+    }
+    if (!newSpan || spans.isEmpty())
+        return false;
+    InlineSpan span;
+    span.text = text;
+    spans.append(std::move(span));
+    return true;
+}
+
+/// The block with `text` appended to its document-order last inline content; null when that
+/// cannot be done without a parse.
+BlockPtr withAppendedText(const MarkdownBlock& block, const QString& text, QChar end, bool newSpan, int depth)
 {
     if (depth > 8)
         return nullptr;
     if (block.kind == MarkdownBlock::Kind::Paragraph) {
-        if (block.spans.isEmpty() || !isPlainTextSpan(block.spans.last(), end))
-            return nullptr;
         auto copy = std::make_shared<MarkdownBlock>(block);
-        copy->spans.last().text += text;
-        return copy;
+        return appendToSpans(copy->spans, text, end, newSpan) ? copy : nullptr;
     }
     if (block.kind != MarkdownBlock::Kind::List || block.items.isEmpty())
         return nullptr;
     const ListItem& item = block.items.last();
     auto copy = std::make_shared<MarkdownBlock>(block);
     if (!item.blocks.isEmpty()) {
-        BlockPtr inner = withAppendedText(*item.blocks.last(), text, end, depth + 1);
+        BlockPtr inner = withAppendedText(*item.blocks.last(), text, end, newSpan, depth + 1);
         if (!inner)
             return nullptr;
         copy->items.last().blocks.last() = std::move(inner);
         return copy;
     }
-    if (item.spans.isEmpty() || !isPlainTextSpan(item.spans.last(), end))
-        return nullptr;
-    copy->items.last().spans.last().text += text;
-    return copy;
+    return appendToSpans(copy->items.last().spans, text, end, newSpan) ? copy : nullptr;
 }
 
 /// Where the content of a line starts: after indentation and, in a list, after a list marker.
@@ -134,8 +146,13 @@ bool StreamingMarkdown::appendWithoutParsing(QStringView delta)
             --seam;
         if (seam == lineStart)
             return false;
+        // After a space, a closed construct at the seam ("**bold**", "`code`", "$x^2$", a
+        // link) stays closed: its delimiters keep their flanking, and the words follow it as
+        // a span of their own.
         const QChar end = m_text.at(seam - 1);
-        if (!end.isLetterOrNumber() || end.isSurrogate())
+        const bool afterSpace = seam < m_text.size() || delta.startsWith(u' ');
+        const bool closer = afterSpace && end.unicode() > 0x20 && end.unicode() < 0x7F && !end.isLetterOrNumber() && end != u'\\' && end != u'<';
+        if ((!end.isLetterOrNumber() || end.isSurrogate()) && !closer)
             return false;
         const qsizetype first = contentStart(line, last.shape == ParsedBlock::Shape::List);
         if (first >= line.size() || !line.at(first).isLetter())
@@ -151,7 +168,7 @@ bool StreamingMarkdown::appendWithoutParsing(QStringView delta)
         QString appended = m_text.mid(seam) + delta.toString();
         while (!appended.isEmpty() && appended.back() == u' ')
             appended.chop(1);
-        updated = withAppendedText(*last.block, appended, end, 0);
+        updated = withAppendedText(*last.block, appended, end, closer, 0);
     }
     if (!updated)
         return false;
