@@ -8,3 +8,6 @@ set(ORVANE_SERVER_URL_PELLOW "${ORVANE_DEFAULT_SERVER_URL}" CACHE STRING
 # The primary server: an https URL without a port; its host is never given the default port.
 set(ORVANE_SERVER_URL_ORVANE "https://kernel.orvane.ai" CACHE STRING
     "URL of the catalogued primary server \"orvane\"")
+set(ORVANE_VISUAL_ORIGIN_HOST "visuals.orvane.app" CACHE STRING
+    "The one host remote visuals may be loaded from (always over HTTPS)")
+option(ORVANE_FUZZ "Build the libFuzzer targets (clang only, in a separate build directory)" OFF)

@@ -1,0 +1,243 @@
+#include "streaming_markdown.h"
+
+#include "bare_latex.h"
+#include "markdown_parser.h"
+#include "markdown_renderer.h"
+
+using namespace Qt::StringLiterals;
+
+namespace orvane::markdown {
+
+namespace {
+
+/// Offsets of the first `count` line starts of a text, counting line breaks as the parser
+/// does ("\n", "\r\n" and a lone "\r").
+class LineOffsets {
+public:
+    explicit LineOffsets(QStringView text)
+        : m_text(text)
+    {
+    }
+    /// Offset of the (1-based) line; cheapest when asked in increasing order.
+    qsizetype offsetOf(int line)
+    {
+        if (line < m_line) {
+            m_line = 1;
+            m_offset = 0;
+        }
+        while (m_line < line && m_offset < m_text.size()) {
+            const QChar c = m_text.at(m_offset++);
+            if (c == u'\r' && m_offset < m_text.size() && m_text.at(m_offset) == u'\n')
+                ++m_offset;
+            if (c == u'\n' || c == u'\r')
+                ++m_line;
+        }
+        return m_offset;
+    }
+
+private:
+    QStringView m_text;
+    int m_line = 1;
+    qsizetype m_offset = 0;
+};
+
+} // namespace
+
+const BlockList& StreamingMarkdown::blocks() const
+{
+    static const BlockList none;
+    return m_blank ? none : m_blocks;
+}
+
+void StreamingMarkdown::setText(const QString& text)
+{
+    if (!m_text.isEmpty() && text.startsWith(m_text)) {
+        append(QStringView(text).mid(m_text.size()));
+        return;
+    }
+    reset();
+    m_text = text;
+    update(0);
+}
+
+void StreamingMarkdown::append(QStringView delta)
+{
+    if (delta.isEmpty() && !m_text.isEmpty())
+        return;
+    if (appendWithoutParsing(delta))
+        return;
+    const qsizetype previousLength = m_text.size();
+    m_text.append(delta);
+    update(previousLength);
+}
+
+void StreamingMarkdown::reset()
+{
+    *this = StreamingMarkdown {};
+}
+
+void StreamingMarkdown::update(qsizetype previousLength)
+{
+    const qsizetype previousFixed = m_fixedPrepared.size();
+    scanParagraphs();
+    const bool wrapped = wrappedMode();
+
+    // A link reference definition anywhere changes links everywhere; such answers are rare,
+    // and they are simply parsed whole.
+    if (!m_referencesPossible)
+        m_referencesPossible = m_text.indexOf("]:"_L1, std::max<qsizetype>(0, previousLength - 1)) >= 0;
+
+    // The first offset of the prepared text that may differ from the previous parse. Switching
+    // between untouched and wrapped text re-joins every paragraph, so it starts over.
+    // In untouched text that is the start of the previous last line: it was incomplete, and a
+    // block may have ended only because of what that line held so far.
+    qsizetype changed = 0;
+    if (!m_entries.isEmpty() && !m_referencesPossible && wrapped == m_parsedWrapped) {
+        changed = previousFixed;
+        if (!wrapped) {
+            changed = previousLength;
+            while (changed > 0 && m_text.at(changed - 1) != u'\n' && m_text.at(changed - 1) != u'\r')
+                --changed;
+        }
+    }
+    m_parsedWrapped = wrapped;
+
+    // Re-parse from the last block that starts before the change: it may still grow into the
+    // new text. Every block before it was closed by a line that has not changed.
+    // A table that takes over the end of a paragraph reports the paragraph's first line, so
+    // several blocks can share a start; all of them go.
+    qsizetype last = m_entries.size();
+    while (last > 0 && m_entries[last - 1].start >= changed)
+        --last;
+    qsizetype from = 0;
+    if (last > 0) {
+        const Entry& candidate = m_entries[last - 1];
+        if (candidate.endsAtBlankLine && candidate.after >= 0 && candidate.after < changed) {
+            // A blank line already separates it from the changed line: it is final.
+            from = changed;
+        } else {
+            from = candidate.start;
+            for (qsizetype i = last; i < m_entries.size(); ++i)
+                from = std::min(from, m_entries[i].start);
+        }
+    }
+    // Starts never decrease, so the kept entries are found from the end.
+    qsizetype keep = m_entries.size();
+    while (keep > 0 && m_entries[keep - 1].start >= from)
+        --keep;
+
+    QList<Entry> previous = m_entries.mid(keep);
+    m_entries.resize(keep);
+    qsizetype droppedBlocks = 0;
+    for (const Entry& entry : std::as_const(previous))
+        droppedBlocks += entry.block ? 1 : 0;
+    m_blocks.resize(m_blocks.size() - droppedBlocks);
+
+    const QString suffix = preparedFrom(from);
+    m_parsedCharacters += suffix.size();
+    QList<ParsedBlock> parsedBlocks = parseMarkdownBlocks(suffix);
+    QList<qsizetype> starts(parsedBlocks.size(), -1);
+    LineOffsets lines(suffix);
+    for (qsizetype i = 0; i < parsedBlocks.size(); ++i) {
+        if (parsedBlocks[i].startLine >= 1)
+            starts[i] = from + lines.offsetOf(parsedBlocks[i].startLine);
+    }
+    // The paragraph a table splits off has no start line; the table after it reports the
+    // paragraph's first line, which is where both began.
+    for (qsizetype i = starts.size() - 1, next = -1; i >= 0; --i) {
+        if (starts[i] < 0)
+            starts[i] = next >= 0 ? next : (i > 0 && starts[i - 1] >= 0 ? starts[i - 1] : from);
+        next = starts[i];
+    }
+
+    qsizetype previousIndex = 0;
+    for (qsizetype i = 0; i < parsedBlocks.size(); ++i) {
+        const ParsedBlock& parsed = parsedBlocks[i];
+        Entry entry { starts[i], MarkdownRenderer::renderBlock(parsed.node), -1, parsed.endsAtBlankLine, parsed.shape };
+        if (parsed.startLine >= 1 && parsed.endLine >= parsed.startLine)
+            entry.after = from + lines.offsetOf(parsed.endLine + 1);
+        // A block that comes out the same keeps its identity.
+        while (previousIndex < previous.size() && previous[previousIndex].start < entry.start)
+            ++previousIndex;
+        if (previousIndex < previous.size() && previous[previousIndex].start == entry.start) {
+            const BlockPtr& old = previous[previousIndex].block;
+            if (old && entry.block && sameContent(*old, *entry.block))
+                entry.block = old;
+        }
+        if (entry.block)
+            m_blocks.append(entry.block);
+        m_entries.append(std::move(entry));
+    }
+    m_blank = QStringView(m_text).trimmed().isEmpty();
+}
+
+void StreamingMarkdown::scanParagraphs()
+{
+    // Walks the lines after the last final paragraph exactly like the full pre-pass; a
+    // paragraph becomes final once a complete blank line outside a fence ends it.
+    const QStringView text(m_text);
+    qsizetype pos = m_scanPos;
+    bool fence = false;
+    qsizetype begin = -1;
+    qsizetype end = -1;
+    while (true) {
+        const qsizetype newline = text.indexOf(u'\n', pos);
+        const bool complete = newline >= 0;
+        const qsizetype lineEnd = complete ? newline : text.size();
+        const QStringView line = text.mid(pos, lineEnd - pos);
+        if (isFenceToggleLine(line)) {
+            fence = !fence;
+            begin = begin < 0 ? pos : begin;
+            end = lineEnd;
+        } else if (!fence && line.trimmed().isEmpty()) {
+            if (complete) {
+                if (begin >= 0)
+                    finishParagraph(begin, end);
+                begin = -1;
+                m_scanPos = newline + 1;
+            }
+        } else {
+            begin = begin < 0 ? pos : begin;
+            end = lineEnd;
+        }
+        if (!complete)
+            break;
+        pos = newline + 1;
+    }
+    m_tailBegin = begin;
+    m_tailEnd = end;
+    m_tailWrapped = false;
+    m_tailHasBackslash = false;
+    if (begin >= 0) {
+        const QString tail = m_text.mid(begin, end - begin);
+        m_tailHasBackslash = tail.contains(u'\\');
+        m_tailWrapped = m_tailHasBackslash && looksLikeBareLatex(tail);
+    }
+}
+
+void StreamingMarkdown::finishParagraph(qsizetype begin, qsizetype end)
+{
+    const QString paragraph = m_text.mid(begin, end - begin);
+    const bool wrapped = paragraph.contains(u'\\') && looksLikeBareLatex(paragraph);
+    m_anyFinishedWrapped = m_anyFinishedWrapped || wrapped;
+    if (!m_fixedPrepared.isEmpty())
+        m_fixedPrepared += u"\n\n"_s;
+    m_fixedPrepared += wrapped ? wrapAsDisplayMath(paragraph) : paragraph;
+}
+
+QString StreamingMarkdown::preparedFrom(qsizetype offset) const
+{
+    if (!wrappedMode())
+        return m_text.mid(offset);
+    // The prepared text is the final paragraphs and the tail paragraph joined by blank lines.
+    QString tail;
+    if (m_tailBegin >= 0) {
+        const QString raw = m_text.mid(m_tailBegin, m_tailEnd - m_tailBegin);
+        tail = (m_fixedPrepared.isEmpty() ? QString() : u"\n\n"_s) + (m_tailWrapped ? wrapAsDisplayMath(raw) : raw);
+    }
+    if (offset >= m_fixedPrepared.size())
+        return tail.mid(offset - m_fixedPrepared.size());
+    return m_fixedPrepared.mid(offset) + tail;
+}
+
+} // namespace orvane::markdown

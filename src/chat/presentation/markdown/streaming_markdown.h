@@ -1,0 +1,66 @@
+#pragma once
+
+#include "markdown_blocks.h"
+#include "markdown_parser.h"
+
+#include <QString>
+
+namespace orvane::markdown {
+
+/// The blocks of an answer while it streams. The text only grows; each change re-parses from
+/// the start of the last block that can still change and keeps every block before it (the same
+/// objects, so views bound to them stay). The result always equals `renderMarkdown` of the
+/// whole text.
+class StreamingMarkdown {
+public:
+    /// Sets the whole text. When it extends the previous text only the tail is re-parsed;
+    /// anything else starts over.
+    void setText(const QString& text);
+    /// Appends a streamed delta.
+    void append(QStringView delta);
+
+    [[nodiscard]] const QString& text() const { return m_text; }
+    [[nodiscard]] const BlockList& blocks() const;
+    /// Characters handed to the parser since the last start-over, for measuring.
+    [[nodiscard]] qint64 parsedCharacters() const { return m_parsedCharacters; }
+    /// Deltas that only extended the text at the end of the last block, with no parse at all.
+    [[nodiscard]] qint64 plainAppends() const { return m_plainAppends; }
+
+private:
+    struct Entry {
+        qsizetype start = 0; ///< offset of the block's first line in the prepared text
+        BlockPtr block; ///< null when the block shows nothing
+        qsizetype after = -1; ///< offset of the line after its last line; -1 when unknown
+        bool endsAtBlankLine = false;
+        ParsedBlock::Shape shape = ParsedBlock::Shape::Other;
+    };
+
+    void reset();
+    void update(qsizetype previousLength);
+    bool appendWithoutParsing(QStringView delta);
+    void scanParagraphs();
+    void finishParagraph(qsizetype begin, qsizetype end);
+    [[nodiscard]] bool wrappedMode() const { return m_anyFinishedWrapped || m_tailWrapped; }
+    [[nodiscard]] QString preparedFrom(qsizetype offset) const;
+
+    QString m_text;
+
+    // Bare-LaTeX pre-pass, kept incrementally: paragraphs before m_scanPos are final.
+    qsizetype m_scanPos = 0;
+    QString m_fixedPrepared; ///< the final paragraphs, prepared and joined
+    bool m_anyFinishedWrapped = false;
+    qsizetype m_tailBegin = -1;
+    qsizetype m_tailEnd = -1;
+    bool m_tailWrapped = false;
+
+    bool m_parsedWrapped = false;
+    bool m_referencesPossible = false;
+    QList<Entry> m_entries;
+    BlockList m_blocks;
+    bool m_blank = true;
+    qint64 m_parsedCharacters = 0;
+    qint64 m_plainAppends = 0;
+    bool m_tailHasBackslash = false;
+};
+
+} // namespace orvane::markdown

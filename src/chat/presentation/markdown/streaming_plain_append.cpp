@@ -1,0 +1,182 @@
+#include "math_delimiters.h"
+#include "streaming_markdown.h"
+
+using namespace Qt::StringLiterals;
+
+namespace orvane::markdown {
+
+// The common delta — a few words appended to the paragraph, list item or code block being
+// written — changes nothing but the text at the end of that block, and is applied here without
+// parsing. Anything that could start, end or re-interpret a construct takes the full path; the
+// streaming tests and the fuzzer hold both paths to the same result.
+
+namespace {
+
+/// Characters that, after the first character of a line, start no Markdown syntax and cannot
+/// complete one that is still open: no emphasis or strike delimiter, bracket, parenthesis,
+/// backtick, dollar, backslash, angle bracket, colon, semicolon (entities) or line break.
+bool isPlainCharacter(QChar c)
+{
+    static constexpr char16_t punctuation[] = u" ,.?!'\"-/%+=#|&";
+    if (c.unicode() < 0x80)
+        return c.isLetterOrNumber() || std::char_traits<char16_t>::find(punctuation, sizeof(punctuation) / 2 - 1, c.unicode());
+    return !c.isSurrogate() && !c.isSpace() && c != QChar(QChar::ReplacementCharacter)
+        && !(c.unicode() >= delimiter::openBracket && c.unicode() <= delimiter::closeParen);
+}
+
+bool isPlainTextSpan(const InlineSpan& span, QChar end)
+{
+    return span.kind == InlineSpan::Kind::Text && !span.italic && !span.bold && !span.struck && !span.secondary
+        && !span.link && span.text.endsWith(end);
+}
+
+/// Appends `text` to the spans: to the last one when it is plain text ending in `end`, else, when
+/// `newSpan` allows it (the text starts after a closed construct), as a span of its own.
+bool appendToSpans(InlineSpans& spans, const QString& text, QChar end, bool newSpan)
+{
+    if (text.isEmpty())
+        return true; // only trailing spaces so far, which the paragraph does not show
+    if (!spans.isEmpty() && isPlainTextSpan(spans.last(), end)) {
+        spans.last().text += text;
+        return true;
+    }
+    if (!newSpan || spans.isEmpty())
+        return false;
+    InlineSpan span;
+    span.text = text;
+    spans.append(std::move(span));
+    return true;
+}
+
+/// The block with `text` appended to its document-order last inline content; null when that
+/// cannot be done without a parse.
+BlockPtr withAppendedText(const MarkdownBlock& block, const QString& text, QChar end, bool newSpan, int depth)
+{
+    if (depth > 8)
+        return nullptr;
+    if (block.kind == MarkdownBlock::Kind::Paragraph) {
+        auto copy = std::make_shared<MarkdownBlock>(block);
+        return appendToSpans(copy->spans, text, end, newSpan) ? copy : nullptr;
+    }
+    if (block.kind != MarkdownBlock::Kind::List || block.items.isEmpty())
+        return nullptr;
+    const ListItem& item = block.items.last();
+    auto copy = std::make_shared<MarkdownBlock>(block);
+    if (!item.blocks.isEmpty()) {
+        BlockPtr inner = withAppendedText(*item.blocks.last(), text, end, newSpan, depth + 1);
+        if (!inner)
+            return nullptr;
+        copy->items.last().blocks.last() = std::move(inner);
+        return copy;
+    }
+    return appendToSpans(copy->items.last().spans, text, end, newSpan) ? copy : nullptr;
+}
+
+/// Where the content of a line starts: after indentation and, in a list, after a list marker.
+qsizetype contentStart(QStringView line, bool allowListMarker)
+{
+    qsizetype i = 0;
+    while (i < line.size() && (line.at(i) == u' ' || line.at(i) == u'\t'))
+        ++i;
+    if (!allowListMarker || i >= line.size())
+        return i;
+    qsizetype marker = i;
+    if (line.at(marker) == u'-' || line.at(marker) == u'+' || line.at(marker) == u'*') {
+        ++marker;
+    } else {
+        while (marker < line.size() && marker - i < 9 && line.at(marker).isDigit() && line.at(marker).unicode() < 0x80)
+            ++marker;
+        if (marker == i || marker >= line.size() || (line.at(marker) != u'.' && line.at(marker) != u')'))
+            return i;
+        ++marker;
+    }
+    if (marker >= line.size() || (line.at(marker) != u' ' && line.at(marker) != u'\t'))
+        return i;
+    while (marker < line.size() && (line.at(marker) == u' ' || line.at(marker) == u'\t'))
+        ++marker;
+    return marker;
+}
+
+} // namespace
+
+bool StreamingMarkdown::appendWithoutParsing(QStringView delta)
+{
+    if (m_entries.isEmpty() || m_text.isEmpty() || wrappedMode() || m_referencesPossible || m_tailHasBackslash)
+        return false;
+    const Entry& last = m_entries.last();
+    if (!last.block || delta.contains(u'\n') || delta.contains(u'\r'))
+        return false;
+    qsizetype lineStart = m_text.size();
+    while (lineStart > 0 && m_text.at(lineStart - 1) != u'\n' && m_text.at(lineStart - 1) != u'\r')
+        --lineStart;
+    if (lineStart <= last.start && last.shape != ParsedBlock::Shape::Paragraph && last.shape != ParsedBlock::Shape::List)
+        return false;
+    if (lineStart < last.start)
+        return false;
+    const QStringView line = QStringView(m_text).mid(lineStart);
+
+    BlockPtr updated;
+    if (last.shape == ParsedBlock::Shape::FencedCode && last.block->kind == MarkdownBlock::Kind::Code) {
+        // Inside an open fence only a line starting with a fence character can end it, and
+        // only code that starts as "$$" or "\[" can turn into math.
+        // The parser turns NUL into U+FFFD and our delimiter protection does the same with
+        // lone surrogates (half of a pair may arrive alone) and the private delimiter
+        // characters: such text takes the full path.
+        const bool verbatim = std::all_of(delta.begin(), delta.end(), [](QChar c) {
+            return c.unicode() != 0 && !c.isSurrogate()
+                && !(c.unicode() >= delimiter::openBracket && c.unicode() <= delimiter::closeParen);
+        });
+        const qsizetype first = contentStart(line, false);
+        const QString code = last.block->code + delta.toString();
+        const QStringView trimmed = QStringView(code).trimmed();
+        if (!verbatim || lineStart == last.start || first >= line.size() || line.at(first) == u'`' || line.at(first) == u'~'
+            || trimmed.isEmpty() || trimmed.startsWith(u"$$") || trimmed.startsWith(u"\\["))
+            return false;
+        auto copy = std::make_shared<MarkdownBlock>(*last.block);
+        copy->code = code;
+        updated = std::move(copy);
+    } else if (last.shape == ParsedBlock::Shape::Paragraph || last.shape == ParsedBlock::Shape::List) {
+        if (!std::all_of(delta.begin(), delta.end(), isPlainCharacter))
+            return false;
+        // What came before (spaces aside, which the paragraph drops at its end for now) must
+        // end in a letter or digit, so no delimiter sits at the seam; the line must start
+        // (after any list marker) with a letter, so it can be no block start whatever follows.
+        qsizetype seam = m_text.size();
+        while (seam > lineStart && m_text.at(seam - 1) == u' ')
+            --seam;
+        if (seam == lineStart)
+            return false;
+        // After a space, a closed construct at the seam ("**bold**", "`code`", "$x^2$", a
+        // link) stays closed: its delimiters keep their flanking, and the words follow it as
+        // a span of their own.
+        const QChar end = m_text.at(seam - 1);
+        const bool afterSpace = seam < m_text.size() || delta.startsWith(u' ');
+        const bool closer = afterSpace && end.unicode() > 0x20 && end.unicode() < 0x7F && !end.isLetterOrNumber() && end != u'\\' && end != u'<';
+        if ((!end.isLetterOrNumber() || end.isSurrogate()) && !closer)
+            return false;
+        const qsizetype first = contentStart(line, last.shape == ParsedBlock::Shape::List);
+        if (first >= line.size() || !line.at(first).isLetter())
+            return false;
+        // Autolinks grow with the word they are in: no "www", "@" or ":" in the last word.
+        qsizetype wordStart = line.size();
+        while (wordStart > 0 && !line.at(wordStart - 1).isSpace())
+            --wordStart;
+        const QString lastWord = line.mid(wordStart).toString() + delta.toString();
+        if (lastWord.contains(u"www"_s, Qt::CaseInsensitive) || lastWord.contains(u'@') || lastWord.contains(u':'))
+            return false;
+        // Trailing spaces of a paragraph are not part of its text until more text follows.
+        QString appended = m_text.mid(seam) + delta.toString();
+        while (!appended.isEmpty() && appended.back() == u' ')
+            appended.chop(1);
+        updated = withAppendedText(*last.block, appended, end, closer, 0);
+    }
+    if (!updated)
+        return false;
+    m_text.append(delta);
+    m_entries.last().block = updated;
+    m_blocks.last() = std::move(updated);
+    ++m_plainAppends;
+    return true;
+}
+
+} // namespace orvane::markdown
