@@ -1,0 +1,20 @@
+#pragma once
+
+#include "l10n/app_localizations.h"
+
+#include <QString>
+
+namespace orvane {
+
+class ServiceRegistry;
+
+/// Fills the registry with every engine entry in start-up order, after the platform
+/// facilities (PreferenceStore, SecureStore) are registered: the configuration with the locked
+/// server as base URL, the workspace store and onboarding, the auth entries, the live
+/// transport (its token refresher asks the auth controller), the conversation list, MCP status,
+/// the chat entries, the tenant event dispatcher, then the theme and language controllers.
+/// Screens (consent, account, administration, updates, shell) register around it in the app.
+/// Returns the console line it wrote: "[orvane] starting; baseUrl=… wsBase=…".
+QString bootstrapClient(ServiceRegistry& registry, LocalizationsProvider texts = {});
+
+} // namespace orvane
