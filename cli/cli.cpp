@@ -179,34 +179,49 @@ std::optional<QString> readPassword(const Invocation& inv)
     return prompt(tr(QT_TRANSLATE_NOOP("Cli", "Password: ")), true);
 }
 
+QString unreachableText()
+{
+    return humanizeKernelError(NetworkException(QString()), &systemTexts());
+}
+
+/// Starts the auth controller as the app does (its restore included) and waits for the restore.
+QCoro::Task<void> startAuth(Engine& engine)
+{
+    engine.auth->onInit();
+    co_await engine.auth->waitRestored();
+}
+
+/// Signs in with a password; on failure tells the user why and yields the exit status.
+QCoro::Task<int> passwordSignIn(Engine& engine, QString email, std::optional<QString> password, bool remember)
+{
+    if (email.isEmpty() || !password) {
+        writeErr(tr(QT_TRANSLATE_NOOP("Cli", "No password given.")) + QLatin1Char('\n'));
+        co_return SignInFailed;
+    }
+    const QString pass = *password;
+    const bool ok = co_await engine.auth->login(email, pass, remember);
+    if (ok)
+        co_return Success;
+    if (engine.auth->pendingDeletion.get()) {
+        writeErr(tr(QT_TRANSLATE_NOOP("Cli", "This account is scheduled for deletion; sign in to the app to restore it.")) + QLatin1Char('\n'));
+        co_return SignInFailed;
+    }
+    const QString error = engine.auth->authError.get().value_or(QString());
+    writeErr(error + QLatin1Char('\n'));
+    co_return error == unreachableText() ? Unreachable : SignInFailed;
+}
+
 /// Signs in for this command: with --email by password, else from the remembered session.
 QCoro::Task<int> signIn(Engine& engine, const Invocation& inv)
 {
     if (inv.email) {
-        engine.auth->onInit();
-        co_await engine.auth->waitRestored();
+        co_await startAuth(engine);
         const std::optional<QString> password = readPassword(inv);
-        if (!password) {
-            writeErr(tr(QT_TRANSLATE_NOOP("Cli", "No password given.")) + QLatin1Char('\n'));
-            co_return SignInFailed;
-        }
-        const QString email = *inv.email;
-        const QString pass = *password;
-        const bool ok = co_await engine.auth->login(email, pass, false);
-        if (ok)
-            co_return Success;
-        if (engine.auth->pendingDeletion.get()) {
-            writeErr(tr(QT_TRANSLATE_NOOP("Cli", "This account is scheduled for deletion; sign in to the app to restore it.")) + QLatin1Char('\n'));
-            co_return SignInFailed;
-        }
-        writeErr(engine.auth->authError.get().value_or(QString()) + QLatin1Char('\n'));
-        const bool unreachable = engine.auth->authError.get()
-            == humanizeKernelError(NetworkException(QString()), &systemTexts());
-        co_return unreachable ? Unreachable : SignInFailed;
+        const int status = co_await passwordSignIn(engine, *inv.email, password, false);
+        co_return status;
     }
     const std::optional<QString> stored = co_await engine.tokenStore->readRefreshToken();
-    engine.auth->onInit();
-    co_await engine.auth->waitRestored();
+    co_await startAuth(engine);
     if (std::holds_alternative<SignedIn>(engine.auth->state.get()))
         co_return Success;
     if (!stored) {
@@ -218,33 +233,21 @@ QCoro::Task<int> signIn(Engine& engine, const Invocation& inv)
         writeErr(tr(QT_TRANSLATE_NOOP("Cli", "The session was rejected. Run: orvane login")) + QLatin1Char('\n'));
         co_return SignInFailed;
     }
-    writeErr(humanizeKernelError(NetworkException(QString()), &systemTexts()) + QLatin1Char('\n'));
+    writeErr(unreachableText() + QLatin1Char('\n'));
     co_return Unreachable;
 }
 
 QCoro::Task<int> login(Engine& engine, const Invocation& inv)
 {
-    engine.auth->onInit();
-    co_await engine.auth->waitRestored();
+    co_await startAuth(engine);
     std::optional<QString> email = inv.email;
     if (!email)
         email = prompt(tr(QT_TRANSLATE_NOOP("Cli", "Email: ")), false);
+    const QString address = email.value_or(QString()).trimmed();
     const std::optional<QString> password = readPassword(inv);
-    if (!email || email->trimmed().isEmpty() || !password) {
-        writeErr(tr(QT_TRANSLATE_NOOP("Cli", "No password given.")) + QLatin1Char('\n'));
-        co_return SignInFailed;
-    }
-    const QString address = email->trimmed();
-    const QString pass = *password;
-    const bool ok = co_await engine.auth->login(address, pass, true);
-    if (!ok) {
-        writeErr(engine.auth->authError.get().value_or(
-                     tr(QT_TRANSLATE_NOOP("Cli", "This account is scheduled for deletion; sign in to the app to restore it.")))
-            + QLatin1Char('\n'));
-        const bool unreachable = engine.auth->authError.get()
-            == humanizeKernelError(NetworkException(QString()), &systemTexts());
-        co_return unreachable ? Unreachable : SignInFailed;
-    }
+    const int status = co_await passwordSignIn(engine, address, password, true);
+    if (status != Success)
+        co_return status;
     if (const auto notice = engine.auth->sessionNotice.get())
         writeErr(*notice + QLatin1Char('\n'));
     const auto identity = currentIdentity(engine.auth->state.get());
@@ -445,7 +448,7 @@ QCoro::Task<int> chat(Engine& engine, const Invocation& inv)
         return s == LiveState::Authed || s == LiveState::Error;
     }, std::chrono::milliseconds(15000));
     if (!authed || engine.transport->state() != LiveState::Authed) {
-        writeErr(humanizeKernelError(NetworkException(QString()), &systemTexts()) + QLatin1Char('\n'));
+        writeErr(unreachableText() + QLatin1Char('\n'));
         co_return engine.transport->lastError().value_or(QString()).startsWith(u"auth_rejected") ? SignInFailed : Unreachable;
     }
 
@@ -606,8 +609,7 @@ QCoro::Task<int> run(Invocation inv)
         co_return status;
     }
     if (inv.command == u"logout") {
-        engine.auth->onInit();
-        co_await engine.auth->waitRestored();
+        co_await startAuth(engine);
         co_await engine.auth->logout();
         co_return Success;
     }

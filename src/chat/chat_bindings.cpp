@@ -5,7 +5,6 @@
 #include "chat/data/transcript_api.h"
 #include "core/kernel_api/kernel_api_http_client.h"
 #include "core/registry/service_registry.h"
-#include "l10n/language_code.h"
 #include "platform/preference_store.h"
 #include "realtime/mcp_status_controller.h"
 #include "realtime/tenant_event_dispatcher.h"
@@ -44,11 +43,8 @@ void ChatBindings::registerIn(ServiceRegistry& registry, LocalizationsProvider t
         ServiceRegistry::Kind::Plain);
     auto& lastSeen = registry.put(std::make_shared<LastSeenStore>(registry.find<PreferenceStore>()));
     // The language controller is registered after the chat; it is looked up when a message goes out.
-    LanguageCodeProvider languageCode = [&registry]() -> std::optional<QString> {
-        if (registry.has<LocaleController>())
-            return chatLanguageCode(registry.find<LocaleController>());
-        const QString system = canonicalLanguageCode(QLocale::system());
-        return system == u"zh" ? system : QStringLiteral("en");
+    LanguageCodeProvider languageCode = [&registry] {
+        return chatLanguageCode(registry.has<LocaleController>() ? &registry.find<LocaleController>() : nullptr);
     };
     registry.put(std::make_shared<ChatController>(ChatController::Collaborators {
         registry.find<LiveTransport>(), api, lastSeen, registry.find<McpStatusController>(),

@@ -128,7 +128,8 @@ private Q_SLOTS:
         MemoryPreferenceStore preferences;
         LocaleController controller(preferences);
         controller.set(choice);
-        QCOMPARE(chatLanguageCode(controller, system), std::optional<QString>(code));
+        QCOMPARE(chatLanguageCode(&controller, system), std::optional<QString>(code));
+        QCOMPARE(chatLanguageCode(nullptr, system), std::optional<QString>(system.language() == QLocale::Chinese ? u"zh"_s : u"en"_s));
     }
 
     void registryKindsAndInit()

@@ -75,24 +75,21 @@ std::optional<KernelApiErrorEnvelope> envelopeOf(const QByteArray& body)
     return std::nullopt;
 }
 
-} // namespace
-
 /// Turns a finished answer into success or the matching failure.
-class KernelApiResponseCheck {
-public:
-    static void check(int status, const QByteArray& body)
-    {
-        if (status >= 200 && status < 300)
-            return;
-        const auto envelope = envelopeOf(body);
-        const QString message = envelope ? envelope->message : QStringLiteral("HTTP %1").arg(status);
-        if (status == 401 || status == 403 || (envelope && envelope->code.startsWith(u"auth.")))
-            throw AuthException(message, envelope, status);
-        if (status < 500)
-            throw ClientErrorException(message, envelope, status);
-        throw ServerErrorException(message, envelope, status);
-    }
-};
+void checkResponse(int status, const QByteArray& body)
+{
+    if (status >= 200 && status < 300)
+        return;
+    const auto envelope = envelopeOf(body);
+    const QString message = envelope ? envelope->message : QStringLiteral("HTTP %1").arg(status);
+    if (status == 401 || status == 403 || (envelope && envelope->code.startsWith(u"auth.")))
+        throw AuthException(message, envelope, status);
+    if (status < 500)
+        throw ClientErrorException(message, envelope, status);
+    throw ServerErrorException(message, envelope, status);
+}
+
+} // namespace
 
 KernelApiHttpClient::KernelApiHttpClient(KernelApiConfig config, AccessTokenProvider provider, QObject* parent)
     : QObject(parent)
@@ -185,7 +182,7 @@ QCoro::Task<KernelApiHttpClient::Response> KernelApiHttpClient::send(
         if (repeat)
             response = co_await attempt(method, path, body, false, noToken);
     }
-    KernelApiResponseCheck::check(response.status, response.body);
+    checkResponse(response.status, response.body);
     co_return response;
 }
 
@@ -224,7 +221,7 @@ QCoro::Task<void> KernelApiHttpClient::postWithToken(QString path, std::optional
     const QByteArray method("POST");
     const std::optional<QJsonObject> noBody;
     const Response response = co_await attempt(method, path, noBody, true, token);
-    KernelApiResponseCheck::check(response.status, response.body);
+    checkResponse(response.status, response.body);
 }
 
 } // namespace orvane

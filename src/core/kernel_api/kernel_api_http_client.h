@@ -65,8 +65,6 @@ private:
     AccessTokenProvider m_tokenProvider;
     RefreshCallback m_refreshCallback;
     QNetworkAccessManager* m_network;
-
-    friend class KernelApiResponseCheck;
 };
 
 } // namespace orvane

@@ -62,9 +62,9 @@ std::optional<QLocale> LocaleController::effectiveLocale() const
     return std::nullopt;
 }
 
-std::optional<QString> chatLanguageCode(const LocaleController& controller, const QLocale& systemLocale)
+std::optional<QString> chatLanguageCode(const LocaleController* controller, const QLocale& systemLocale)
 {
-    if (const auto chosen = controller.effectiveLocale())
+    if (const auto chosen = controller ? controller->effectiveLocale() : std::nullopt)
         return canonicalLanguageCode(*chosen);
     const QString code = canonicalLanguageCode(systemLocale);
     if (code == u"zh" || code == u"en")

@@ -37,9 +37,9 @@ private:
     PreferenceStore& m_preferences;
 };
 
-/// The language the chat sends with user input: the chosen one, else the system's when it is
-/// English or Chinese, else "en".
+/// The language the chat sends with user input: the chosen one (none chosen without a
+/// controller), else the system's when it is English or Chinese, else "en".
 [[nodiscard]] std::optional<QString> chatLanguageCode(
-    const LocaleController& controller, const QLocale& systemLocale = QLocale::system());
+    const LocaleController* controller, const QLocale& systemLocale = QLocale::system());
 
 } // namespace orvane
