@@ -11,3 +11,13 @@ set(ORVANE_SERVER_URL_ORVANE "https://kernel.orvane.ai" CACHE STRING
 set(ORVANE_VISUAL_ORIGIN_HOST "visuals.orvane.app" CACHE STRING
     "The one host remote visuals may be loaded from (always over HTTPS)")
 option(ORVANE_FUZZ "Build the libFuzzer targets (clang only, in a separate build directory)" OFF)
+
+# Addresses of the hosted Privacy Policy and Terms of Service pages shown before first use.
+set(ORVANE_PRIVACY_POLICY_URL "https://orvane.ai/legal/privacy" CACHE STRING
+  "Address of the hosted Privacy Policy page")
+set(ORVANE_TERMS_URL "https://orvane.ai/legal/terms" CACHE STRING
+  "Address of the hosted Terms of Service page")
+# Update feed (appcast-style XML) read by "Check for Updates…" on Linux, and the version the
+# feed is compared with.
+set(ORVANE_UPDATE_FEED_URL "https://orvane.ai/downloads/appcast.xml" CACHE STRING
+  "Address of the update feed read by Check for Updates")

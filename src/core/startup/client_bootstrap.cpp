@@ -15,9 +15,11 @@
 
 namespace orvane {
 
-QString bootstrapClient(ServiceRegistry& registry, LocalizationsProvider texts)
+QString bootstrapClient(ServiceRegistry& registry, LocalizationsProvider texts, const BootstrapHooks& hooks)
 {
     WorkspaceStartup workspaces = OnboardingBindings::prepare(registry.find<PreferenceStore>());
+    if (hooks.first)
+        hooks.first(registry);
     // The whole run talks to the locked server, whatever an earlier run left active.
     const KernelApiConfig config = KernelApiConfig::fromBuild().copyWith(workspaces.lockedServerUrl);
     const QString line = QStringLiteral("[orvane] starting; baseUrl=%1 wsBase=%2").arg(config.baseUrl, config.toWebSocketBase());
@@ -32,6 +34,8 @@ QString bootstrapClient(ServiceRegistry& registry, LocalizationsProvider texts)
     RealtimeBindings::registerMcpStatus(registry);
     ChatBindings::registerIn(registry, texts);
     RealtimeBindings::registerDispatcher(registry);
+    if (hooks.beforeShell)
+        hooks.beforeShell(registry);
     ShellBindings::registerIn(registry);
     return line;
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace orvane {
 
 class ServiceRegistry;
@@ -15,6 +17,13 @@ class ServiceRegistry;
 /// the chat entries, the tenant event dispatcher, then the theme and language controllers.
 /// Screens (consent, account, administration, updates, shell) register around it in the app.
 /// Returns the console line it wrote: "[orvane] starting; baseUrl=… wsBase=…".
-QString bootstrapClient(ServiceRegistry& registry, LocalizationsProvider texts = {});
+/// The app's screen-side entries go in through the hooks: `first` runs before the configuration
+/// is registered (the consent controller), `beforeShell` before the theme and language
+/// controllers (account, administration, updates).
+struct BootstrapHooks {
+    std::function<void(ServiceRegistry&)> first;
+    std::function<void(ServiceRegistry&)> beforeShell;
+};
+QString bootstrapClient(ServiceRegistry& registry, LocalizationsProvider texts = {}, const BootstrapHooks& hooks = {});
 
 } // namespace orvane
