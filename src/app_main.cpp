@@ -2,11 +2,14 @@
 
 #include "core/registry/app_registry.h"
 #include "core/registry/service_registry.h"
-#include "core/startup/client_bootstrap.h"
+#include "l10n/app_localizations.h"
 #include "platform/platform_channels.h"
+#include "platform/platform_facilities.h"
 #include "platform/preference_store.h"
 #include "platform/secure_store.h"
+#include "shell/application/locale_controller.h"
 
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QUrl>
 
@@ -14,17 +17,50 @@ using namespace Qt::StringLiterals;
 
 namespace orvane {
 
+namespace {
+
+PlatformChannels* g_channels = nullptr;
+
+/// Nothing to prepare on this platform; kept as the place where a platform would set up its
+/// web view runtime before the first screen.
+void initWindowsWebViewEnvironment() { }
+
+} // namespace
+
+QString bootstrapApp(ServiceRegistry& registry, std::optional<QString> lockedServerUrl)
+{
+    // Controllers get the texts of the language in effect, English until one is known.
+    LocalizationsProvider texts = [&registry]() -> const AppLocalizations* {
+        if (!registry.has<LocaleController>())
+            return nullptr;
+        const auto code = chatLanguageCode(&registry.find<LocaleController>(), QLocale::system());
+        return code == std::optional<QString>(u"zh"_s) ? &AppLocalizations::chinese() : &AppLocalizations::english();
+    };
+    BootstrapHooks hooks;
+    hooks.lockedServerUrl = std::move(lockedServerUrl);
+    return bootstrapClient(registry, texts, hooks);
+}
+
 bool appMain(QQmlApplicationEngine& engine, PlatformChannels& channels)
 {
+    g_channels = &channels;
+    initWindowsWebViewEnvironment();
+
     static ServiceRegistry registry;
-    registry.put<PreferenceStore>(channels.take<PreferenceStore>(u"shared_preferences"_s));
-    registry.put<SecureStore>(channels.take<SecureStore>(u"secure_storage"_s));
-    bootstrapClient(registry);
+    registry.put<PreferenceStore>(channels.take<PreferenceStore>(QString::fromUtf16(facility::preferences)));
+    registry.put<SecureStore>(channels.take<SecureStore>(QString::fromUtf16(facility::secureStorage)));
+    bootstrapApp(registry);
     setAppRegistry(&registry);
 
     engine.addImportPath(u"qrc:/"_s);
     engine.load(QUrl(u"qrc:/Orvane/App/OrvaneApp.qml"_s));
     return !engine.rootObjects().isEmpty();
+}
+
+PlatformChannels& appChannels()
+{
+    Q_ASSERT(g_channels);
+    return *g_channels;
 }
 
 } // namespace orvane

@@ -7,10 +7,10 @@
 
 namespace orvane {
 
-WorkspaceStartup OnboardingBindings::prepare(PreferenceStore& preferences)
+WorkspaceStartup OnboardingBindings::prepare(PreferenceStore& preferences, std::optional<QString> lockedServer)
 {
     auto store = WorkspaceStore::open(preferences);
-    QString lockedServerUrl = ServerCatalog::builtIn().lockedServerUrl();
+    QString lockedServerUrl = lockedServer ? ServerCatalog::builtIn().canonicalize(*lockedServer) : ServerCatalog::builtIn().lockedServerUrl();
     ensureLockedWorkspace(*store, lockedServerUrl);
     return WorkspaceStartup { std::move(store), std::move(lockedServerUrl) };
 }

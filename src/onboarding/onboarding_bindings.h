@@ -3,6 +3,7 @@
 #include "onboarding/application/onboarding_controller.h"
 
 #include <memory>
+#include <optional>
 
 namespace orvane {
 
@@ -18,7 +19,8 @@ struct WorkspaceStartup {
 struct OnboardingBindings {
     /// The start-up steps before the registry is filled: opens the workspace store, takes the
     /// locked server from the catalog, and makes sure a workspace is active.
-    static WorkspaceStartup prepare(PreferenceStore& preferences);
+    /// `lockedServer` replaces the catalog's locked server (tests against a kernel on a free port).
+    static WorkspaceStartup prepare(PreferenceStore& preferences, std::optional<QString> lockedServer = std::nullopt);
 
     /// Registers the WorkspaceStore and the OnboardingController (both permanent). Connecting
     /// to a server sets the base URL of the KernelApiHttpClient (looked up in the registry

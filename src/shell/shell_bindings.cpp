@@ -3,6 +3,7 @@
 #include "core/registry/service_registry.h"
 #include "platform/preference_store.h"
 #include "shell/application/locale_controller.h"
+#include "shell/application/shell_controller.h"
 #include "shell/application/theme_controller.h"
 
 namespace orvane {
@@ -13,6 +14,7 @@ void ShellBindings::registerIn(ServiceRegistry& registry)
     registry.put(std::make_shared<ThemeController>(preferences, AppThemeMode::Dark));
     auto& locale = registry.put(std::make_shared<LocaleController>(preferences));
     locale.load();
+    registry.put(std::make_shared<ShellController>());
 }
 
 } // namespace orvane

@@ -18,6 +18,7 @@
 #include "sessions/application/sessions_controller.h"
 #include "sessions/data/sessions_api.h"
 #include "shell/application/locale_controller.h"
+#include "shell/application/shell_controller.h"
 #include "shell/application/theme_controller.h"
 #include "transport/live_transport.h"
 
@@ -35,14 +36,21 @@ private Q_SLOTS:
         auto preferences = std::make_shared<MemoryPreferenceStore>();
         registry.put<PreferenceStore>(preferences);
         registry.put<SecureStore>(std::make_shared<MemorySecureStore>());
-        const QString line = bootstrapClient(registry);
+        // The app's screen-side entries go in through the hooks, at their places in the order.
+        struct ConsentEntry { };
+        struct UpdatesEntry { };
+        BootstrapHooks hooks;
+        hooks.first = [](ServiceRegistry& r) { r.put(std::make_shared<ConsentEntry>()); };
+        hooks.beforeShell = [](ServiceRegistry& r) { r.put(std::make_shared<UpdatesEntry>()); };
+        const QString line = bootstrapClient(registry, {}, hooks);
 
         const std::vector<std::type_index> expected { typeid(PreferenceStore), typeid(SecureStore),
-            typeid(KernelApiConfig), typeid(WorkspaceStore), typeid(OnboardingController), typeid(SecureTokenStore),
+            typeid(ConsentEntry), typeid(KernelApiConfig), typeid(WorkspaceStore), typeid(OnboardingController), typeid(SecureTokenStore),
             typeid(AuthSessionStore), typeid(KernelApiHttpClient), typeid(AuthApi), typeid(AuthController),
             typeid(LiveTransport), typeid(SessionsApi), typeid(SessionsController), typeid(McpStatusController),
             typeid(TranscriptApi), typeid(LastSeenStore), typeid(ChatController), typeid(LifecycleReconnector),
-            typeid(TenantEventDispatcher), typeid(ThemeController), typeid(LocaleController) };
+            typeid(TenantEventDispatcher), typeid(UpdatesEntry), typeid(ThemeController), typeid(LocaleController),
+            typeid(ShellController) };
         QVERIFY(registry.order() == expected);
 
         // An empty preference store gets the locked workspace, active at once (no onboarding).

@@ -17,7 +17,7 @@ namespace orvane {
 
 QString bootstrapClient(ServiceRegistry& registry, LocalizationsProvider texts, const BootstrapHooks& hooks)
 {
-    WorkspaceStartup workspaces = OnboardingBindings::prepare(registry.find<PreferenceStore>());
+    WorkspaceStartup workspaces = OnboardingBindings::prepare(registry.find<PreferenceStore>(), hooks.lockedServerUrl);
     if (hooks.first)
         hooks.first(registry);
     // The whole run talks to the locked server, whatever an earlier run left active.

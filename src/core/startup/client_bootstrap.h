@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace orvane {
 
@@ -23,6 +24,8 @@ class ServiceRegistry;
 struct BootstrapHooks {
     std::function<void(ServiceRegistry&)> first;
     std::function<void(ServiceRegistry&)> beforeShell;
+    /// Replaces the built-in locked server (tests that run a kernel on a free port).
+    std::optional<QString> lockedServerUrl;
 };
 QString bootstrapClient(ServiceRegistry& registry, LocalizationsProvider texts = {}, const BootstrapHooks& hooks = {});
 

@@ -1,0 +1,66 @@
+#include "host_window.h"
+
+#include "app_main.h"
+#include "core/build_settings.h"
+#include "platform/desktop/desktop_facilities.h"
+#include "platform/platform_channels.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlProperty>
+#include <QQuickWindow>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+using namespace Qt::StringLiterals;
+
+namespace orvane::host {
+
+namespace {
+
+/// The application menu: "About Orvane", "Check for Updates…", a separator, "Quit Orvane".
+void installApplicationMenu(QQmlApplicationEngine& engine, QQuickWindow& window)
+{
+    QQmlComponent component(&engine, QUrl(u"qrc:/host/ApplicationMenu.qml"_s));
+    QObject* menuBar = component.createWithInitialProperties({ { u"window"_s, QVariant::fromValue(&window) } });
+    if (!menuBar) {
+        qWarning().noquote() << component.errorString();
+        return;
+    }
+    menuBar->setParent(&window);
+    QQmlProperty::write(&window, u"menuBar"_s, QVariant::fromValue(menuBar));
+}
+
+} // namespace
+
+void prepareProcess()
+{
+    // Only sets process options (shared GL contexts); the browser engine starts with the first
+    // web view a screen creates.
+    QtWebEngineQuick::initialize();
+}
+
+void configureApplication(QGuiApplication& app)
+{
+    Q_UNUSED(app);
+    QCoreApplication::setOrganizationName(u"Orvane"_s);
+    QCoreApplication::setApplicationName(u"Orvane"_s);
+    QCoreApplication::setApplicationVersion(QString::fromUtf16(build::appVersion));
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+}
+
+QQuickWindow* startApp(QQmlApplicationEngine& engine)
+{
+    static PlatformChannels channels;
+    registerDesktopFacilities(channels, true);
+    if (!appMain(engine, channels) || engine.rootObjects().isEmpty())
+        return nullptr;
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    if (!window)
+        return nullptr;
+    window->setMinimumSize(QSize(720, 560));
+    installApplicationMenu(engine, *window);
+    return window;
+}
+
+} // namespace orvane::host

@@ -1,0 +1,189 @@
+#include "root_models.h"
+
+#include "auth/application/auth_controller.h"
+#include "chat/application/chat_controller.h"
+#include "core/registry/app_registry.h"
+#include "core/registry/service_registry.h"
+#include "onboarding/application/onboarding_controller.h"
+#include "onboarding/data/workspace_store.h"
+#include "realtime/tenant_event_dispatcher.h"
+#include "sessions/application/sessions_controller.h"
+#include "shell/application/locale_controller.h"
+#include "shell/application/theme_controller.h"
+#include "signed_in_sync.h"
+#include "transport/live_transport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QTimer>
+#include <QTranslator>
+
+using namespace Qt::StringLiterals;
+
+namespace orvane {
+
+AppearanceModel::AppearanceModel(ThemeController& theme, LocaleController& locale, QQmlEngine* engine, QObject* parent)
+    : QObject(parent)
+    , m_theme(theme)
+    , m_locale(locale)
+    , m_engine(engine)
+{
+    connect(&theme.mode, &ObservableBase::changed, this, &AppearanceModel::themeChanged);
+    connect(&locale.locale, &ObservableBase::changed, this, [this] {
+        applyLanguage();
+        Q_EMIT languageChanged();
+    });
+    applyLanguage();
+}
+
+AppearanceModel::~AppearanceModel()
+{
+    for (auto& translator : m_translators)
+        QCoreApplication::removeTranslator(translator.get());
+}
+
+AppearanceModel* AppearanceModel::create(QQmlEngine* engine, QJSEngine*)
+{
+    ServiceRegistry& registry = appRegistry();
+    return new AppearanceModel(registry.find<ThemeController>(), registry.find<LocaleController>(), engine);
+}
+
+QString AppearanceModel::themeMode() const
+{
+    switch (m_theme.mode.get()) {
+    case AppThemeMode::System:
+        return u"system"_s;
+    case AppThemeMode::Light:
+        return u"light"_s;
+    case AppThemeMode::Dark:
+        break;
+    }
+    return u"dark"_s;
+}
+
+void AppearanceModel::setThemeMode(const QString& mode)
+{
+    if (mode == u"system"_s)
+        m_theme.set(AppThemeMode::System);
+    else if (mode == u"light"_s)
+        m_theme.set(AppThemeMode::Light);
+    else
+        m_theme.set(AppThemeMode::Dark);
+}
+
+bool AppearanceModel::dark() const
+{
+    switch (m_theme.mode.get()) {
+    case AppThemeMode::Light:
+        return false;
+    case AppThemeMode::Dark:
+        return true;
+    case AppThemeMode::System:
+        break;
+    }
+    // Qt 6.4 has no colour-scheme hint: a dark system palette has a dark window colour.
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+QString AppearanceModel::language() const
+{
+    switch (m_locale.locale.get()) {
+    case AppLocale::English:
+        return u"en"_s;
+    case AppLocale::Chinese:
+        return u"zh"_s;
+    case AppLocale::System:
+        break;
+    }
+    return u"system"_s;
+}
+
+void AppearanceModel::setLanguage(const QString& language)
+{
+    if (language == u"en"_s)
+        m_locale.set(AppLocale::English);
+    else if (language == u"zh"_s)
+        m_locale.set(AppLocale::Chinese);
+    else
+        m_locale.set(AppLocale::System);
+}
+
+bool AppearanceModel::chinese() const
+{
+    return chatLanguageCode(&m_locale, QLocale::system()) == std::optional<QString>(u"zh"_s);
+}
+
+void AppearanceModel::applyLanguage()
+{
+    const bool wantChinese = chinese();
+    QLocale::setDefault(wantChinese ? QLocale(QLocale::Chinese, QLocale::China) : QLocale(QLocale::English, QLocale::UnitedStates));
+    if (wantChinese == m_installedChinese)
+        return;
+    for (auto& translator : m_translators)
+        QCoreApplication::removeTranslator(translator.get());
+    m_translators.clear();
+    if (wantChinese) {
+        // Every module ships its Chinese catalogue under :/i18n.
+        const QStringList files = QDir(u":/i18n"_s).entryList({ u"*_zh.qm"_s }, QDir::Files, QDir::Name);
+        for (const QString& file : files) {
+            auto translator = std::make_unique<QTranslator>();
+            if (translator->load(u":/i18n/"_s + file) && QCoreApplication::installTranslator(translator.get()))
+                m_translators.push_back(std::move(translator));
+        }
+    }
+    m_installedChinese = wantChinese;
+    // Texts bound before this model existed are evaluated again once the engine is free.
+    if (m_engine) {
+        QPointer<QQmlEngine> engine(m_engine);
+        QTimer::singleShot(0, engine, [engine] {
+            if (engine)
+                engine->retranslate();
+        });
+    }
+}
+
+WorkspaceGateModel::WorkspaceGateModel(QObject* parent)
+    : QObject(parent)
+{
+    auto& onboarding = appRegistry().find<OnboardingController>();
+    connect(&onboarding.state, &ObservableBase::changed, this, [this, &onboarding] {
+        const OnboardingState state = onboarding.state.get();
+        if (state == OnboardingState::Connected || state == OnboardingState::Awaiting)
+            readActiveId();
+    });
+    // Read in a later turn, like a store that answers asynchronously; the gate boots meanwhile.
+    QTimer::singleShot(0, this, &WorkspaceGateModel::readActiveId);
+}
+
+void WorkspaceGateModel::readActiveId()
+{
+    const bool hasActive = appRegistry().find<WorkspaceStore>().getActiveId().has_value();
+    if (m_read && hasActive == m_hasActive)
+        return;
+    m_read = true;
+    m_hasActive = hasActive;
+    Q_EMIT surfaceChanged();
+}
+
+QString WorkspaceGateModel::surface() const
+{
+    if (!m_read)
+        return u"booting"_s;
+    return m_hasActive ? u"workspace"_s : u"onboarding"_s;
+}
+
+SignedInGateSync::SignedInGateSync(QObject* parent)
+    : QObject(parent)
+{
+    ServiceRegistry& registry = appRegistry();
+    m_sync = std::make_unique<SignedInSync>(registry.find<AuthController>(), registry.find<LiveTransport>(),
+        registry.find<TenantEventDispatcher>(), registry.find<SessionsController>(), registry.find<ChatController>());
+}
+
+SignedInGateSync::~SignedInGateSync() = default;
+
+} // namespace orvane

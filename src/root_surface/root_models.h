@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <vector>
+
+class QJSEngine;
+class QQmlEngine;
+class QTranslator;
+
+namespace orvane {
+
+class LocaleController;
+class SignedInSync;
+class ThemeController;
+
+/// Theme mode and interface language for the root view. A change re-renders the whole app:
+/// the theme through the tokens' bindings, the language by swapping the catalogues and
+/// retranslating the engine.
+class AppearanceModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    /// "system", "light" or "dark".
+    Q_PROPERTY(QString themeMode READ themeMode WRITE setThemeMode NOTIFY themeChanged)
+    Q_PROPERTY(bool dark READ dark NOTIFY themeChanged)
+    /// "system", "en" or "zh".
+    Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
+    /// The Chinese catalogue is in effect.
+    Q_PROPERTY(bool chinese READ chinese NOTIFY languageChanged)
+public:
+    AppearanceModel(ThemeController& theme, LocaleController& locale, QQmlEngine* engine, QObject* parent = nullptr);
+    ~AppearanceModel() override;
+    static AppearanceModel* create(QQmlEngine* engine, QJSEngine* scriptEngine);
+
+    [[nodiscard]] QString themeMode() const;
+    void setThemeMode(const QString& mode);
+    [[nodiscard]] bool dark() const;
+    [[nodiscard]] QString language() const;
+    void setLanguage(const QString& language);
+    [[nodiscard]] bool chinese() const;
+
+Q_SIGNALS:
+    void themeChanged();
+    void languageChanged();
+
+private:
+    void applyLanguage();
+
+    ThemeController& m_theme;
+    LocaleController& m_locale;
+    QQmlEngine* m_engine;
+    std::vector<std::unique_ptr<QTranslator>> m_translators;
+    bool m_installedChinese = false;
+};
+
+/// The workspace gate's decision: "booting" until the active workspace id has been read,
+/// "onboarding" when none is stored, else "workspace".
+class WorkspaceGateModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString surface READ surface NOTIFY surfaceChanged)
+public:
+    explicit WorkspaceGateModel(QObject* parent = nullptr);
+    [[nodiscard]] QString surface() const;
+
+Q_SIGNALS:
+    void surfaceChanged();
+
+private:
+    void readActiveId();
+    bool m_read = false;
+    bool m_hasActive = false;
+};
+
+/// The signed-in gate's background work, alive while the gate is shown.
+class SignedInGateSync : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    explicit SignedInGateSync(QObject* parent = nullptr);
+    ~SignedInGateSync() override;
+
+private:
+    std::unique_ptr<SignedInSync> m_sync;
+};
+
+} // namespace orvane

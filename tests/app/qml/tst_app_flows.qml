@@ -1,0 +1,133 @@
+import QtQuick
+import QtTest
+import Orvane.App
+import Orvane.ThemeKit
+
+// The app end to end against the local kernel: one window, flows in order.
+TestCase {
+    id: tc
+    name: "AppFlows"
+    when: windowShown
+
+    property var app: null
+
+    Component {
+        id: appComponent
+        OrvaneApp {}
+    }
+
+    function findIn(item, name) {
+        if (!item)
+            return null
+        if (item.objectName === name)
+            return item
+        const kids = item.children
+        for (let i = 0; i < kids.length; ++i) {
+            const found = findIn(kids[i], name)
+            if (found)
+                return found
+        }
+        return null
+    }
+    function find(name) { return findIn(app.contentItem, name) }
+    function waitFor(name) {
+        tryVerify(function() { return find(name) !== null && find(name).visible }, 10000, name + " shown")
+        return find(name)
+    }
+    function signIn(email, password) {
+        const emailField = waitFor("loginEmail")
+        emailField.text = email
+        find("loginPassword").text = password
+        const submit = find("loginSubmit")
+        tryVerify(function() { return submit.enabled })
+        mouseClick(submit)
+    }
+    function openSidebarAndClick(name) {
+        if (!appearanceShownSidebar())
+            mouseClick(waitFor("shellSidebarToggle"))
+        const entry = waitFor(name)
+        // The sidebar ignores taps while it slides in.
+        wait(400)
+        mouseClick(entry)
+    }
+    function appearanceShownSidebar() { return find("shellSidebar") !== null && find("shellSidebar").visible }
+
+    function initTestCase() {
+        app = appComponent.createObject(null, { width: 1280, height: 800 })
+        verify(app)
+    }
+
+    function cleanupTestCase() {
+        if (app)
+            app.destroy()
+    }
+
+    function test_01_firstStartGoesToSignInWithTheLockedWorkspace() {
+        waitFor("loginPage")
+        verify(appProbe.preference("orvane.active_workspace_id").length > 0)
+        compare(find("onboardingScreen"), null)
+        // Controls carry their keys.
+        for (const key of ["loginEmail", "loginPassword", "loginRememberMeCheckbox", "loginAutoLoginCheckbox",
+                           "loginSubmit", "loginGoToSignup"])
+            verify(find(key) !== null, key)
+    }
+
+    function test_02_wrongPasswordShowsTheServersError() {
+        signIn("member@demo.orvane.test", "not-the-password")
+        const error = find("loginError")
+        tryVerify(function() { return error.text.length > 0 }, 10000)
+        verify(find("loginPage").visible)
+        compare(find("shellPage"), null)
+        tryVerify(function() { return find("loginSubmit").enabled })
+    }
+
+    function test_03_signInReachesTheShellAndConnects() {
+        signIn("member@demo.orvane.test", demoPassword)
+        waitFor("shellPage")
+        tryVerify(function() { return appProbe.liveState() === "authed" }, 10000)
+        verify(appProbe.dispatcherStarted())
+        // A member sees the three destinations and no administration entry.
+        mouseClick(waitFor("shellSidebarToggle"))
+        waitFor("shellDestination_conversations")
+        verify(find("shellDestination_account").visible)
+        verify(find("shellDestination_wechat").visible)
+        verify(!find("shellAdminEntry").visible)
+    }
+
+    function test_04_signOutReturnsToSignInAndClosesTheSocket() {
+        if (!appearanceShownSidebar())
+            mouseClick(waitFor("shellSidebarToggle"))
+        const logout = waitFor("shellLogout")
+        wait(400)
+        mouseClick(logout)
+        waitFor("loginPage")
+        tryVerify(function() { const s = appProbe.liveState(); return s === "closed" || s === "idle" }, 10000)
+        verify(!appProbe.dispatcherStarted())
+    }
+
+    function test_05_administratorsSeeTheAdminEntry() {
+        signIn("admin@demo.orvane.test", demoPassword)
+        waitFor("shellPage")
+        if (!appearanceShownSidebar())
+            mouseClick(waitFor("shellSidebarToggle"))
+        waitFor("shellAdminEntry")
+        wait(400)
+        mouseClick(find("shellLogout"))
+        waitFor("loginPage")
+    }
+
+    function test_06_themeAndLanguageReRenderAtOnce() {
+        AppearanceModel.themeMode = "light"
+        compare(OrvaneTheme.dark, false)
+        compare(String(app.color), "#f1f0f6")
+        AppearanceModel.themeMode = "dark"
+        compare(String(app.color), "#0a0d15")
+
+        const submit = waitFor("loginSubmit")
+        compare(submit.label, "Login")
+        AppearanceModel.language = "zh"
+        tryCompare(submit, "label", "登录")
+        AppearanceModel.language = "en"
+        tryCompare(submit, "label", "Login")
+    }
+}

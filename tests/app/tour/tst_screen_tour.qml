@@ -1,0 +1,92 @@
+import QtQuick
+import QtTest
+import Orvane.App
+import Orvane.ThemeKit
+
+// Not a CTest test: a walk through the app's screens that saves a PNG of each, in light and
+// dark, English and Chinese, at 1280 x 800 and 600 x 800. Run it under Xvfb (blur needs GL):
+//   xvfb-run -a -s "-screen 0 1400x900x24" build/tests/app/tst_app_flows -input tests/app/tour
+// Pictures go to $ORVANE_TOUR_OUT (default /tmp/orvane-tour).
+TestCase {
+    id: tc
+    name: "ScreenTour"
+    when: windowShown
+
+    property var app: null
+    readonly property string out: appProbe.environment("ORVANE_TOUR_OUT") || "/tmp/orvane-tour"
+
+    Component {
+        id: appComponent
+        OrvaneApp {}
+    }
+
+    function findIn(item, name) {
+        if (!item)
+            return null
+        if (item.objectName === name)
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = findIn(item.children[i], name)
+            if (found)
+                return found
+        }
+        return null
+    }
+    function find(name) { return findIn(app.contentItem, name) }
+    function waitFor(name) {
+        tryVerify(function() { return find(name) !== null && find(name).visible }, 15000, name)
+        return find(name)
+    }
+    function shoot(label) {
+        wait(450) // transitions and the sidebar slide settle
+        for (const theme of ["dark", "light"]) {
+            AppearanceModel.themeMode = theme
+            for (const lang of ["en", "zh"]) {
+                AppearanceModel.language = lang
+                wait(120)
+                const image = grabImage(app.contentItem)
+                image.save(out + "/" + label + "-" + app.width + "-" + theme + "-" + lang + ".png")
+            }
+        }
+        AppearanceModel.themeMode = "dark"
+        AppearanceModel.language = "en"
+        wait(120)
+    }
+    function signIn(email) {
+        waitFor("loginEmail").text = email
+        find("loginPassword").text = demoPassword
+        mouseClick(find("loginSubmit"))
+        waitFor("shellPage")
+    }
+
+    function test_tour() {
+        for (const width of [1280, 600]) {
+            app = appComponent.createObject(null, { width: width, height: 800 })
+            const consent = find("consentSheet")
+            if (consent && consent.visible) {
+                shoot("consent")
+                mouseClick(waitFor("consent-agree-toggle"))
+                mouseClick(waitFor("consent-agree-action"))
+            }
+            waitFor("loginPage")
+            shoot("signin")
+            mouseClick(find("loginGoToSignup"))
+            waitFor("signupPage")
+            shoot("signup")
+            mouseClick(waitFor("signupBackToLogin"))
+            signIn("admin@demo.orvane.test")
+            shoot("shell")
+            mouseClick(waitFor("shellSidebarToggle"))
+            waitFor("shellAdminEntry")
+            shoot("sidebar")
+            mouseClick(find("shellDestination_account"))
+            shoot("account")
+            mouseClick(waitFor("shellSidebarToggle"))
+            wait(400)
+            mouseClick(waitFor("shellLogout"))
+            waitFor("loginPage")
+            app.destroy()
+            wait(100)
+        }
+    }
+}

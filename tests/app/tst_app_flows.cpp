@@ -1,0 +1,97 @@
+// Starts orvane-kernel with its demo accounts on a free loopback port and the app's start-up
+// against it (in-memory preference and keychain stores), then runs the QML flows.
+#include "app_main.h"
+#include "auth/application/auth_controller.h"
+#include "core/registry/app_registry.h"
+#include "core/registry/service_registry.h"
+#include "platform/preference_store.h"
+#include "platform/secure_store.h"
+#include "realtime/tenant_event_dispatcher.h"
+#include "transport/live_transport.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QRegularExpression>
+#include <QtQuickTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kDemoPassword = u"flows-demo-password"_s;
+
+/// What the flows check beside the screens: the live connection and the dispatcher.
+class AppProbe : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    Q_INVOKABLE QString liveState() const
+    {
+        return orvane::liveStateName(orvane::appRegistry().find<orvane::LiveTransport>().state());
+    }
+    Q_INVOKABLE bool dispatcherStarted() const
+    {
+        return orvane::appRegistry().find<orvane::TenantEventDispatcher>().isStarted();
+    }
+    Q_INVOKABLE QString environment(const QString& name) const { return qEnvironmentVariable(name.toLocal8Bit().constData()); }
+    Q_INVOKABLE QString preference(const QString& key) const
+    {
+        return orvane::appRegistry().find<orvane::PreferenceStore>().value(key).toString();
+    }
+};
+
+} // namespace
+
+class Setup : public QObject {
+    Q_OBJECT
+public Q_SLOTS:
+    void applicationAvailable()
+    {
+        m_kernel.setProcessChannelMode(QProcess::SeparateChannels);
+        m_kernel.start(QStringLiteral(ORVANE_KERNEL_BINARY),
+            { u"--listen"_s, u"127.0.0.1:0"_s, u"--seed-demo"_s, u"--demo-password"_s, kDemoPassword, u"--stream-rate"_s, u"0"_s });
+        if (!m_kernel.waitForStarted())
+            qFatal("orvane-kernel did not start");
+        const QRegularExpression listening(uR"(listening on (http://\S+))"_s);
+        QString output;
+        QDeadlineTimer deadline(15000);
+        while (!listening.match(output).hasMatch() && !deadline.hasExpired()) {
+            m_kernel.waitForReadyRead(200);
+            output += QString::fromUtf8(m_kernel.readAllStandardOutput());
+        }
+        m_server = listening.match(output).captured(1);
+        if (m_server.isEmpty())
+            qFatal("orvane-kernel did not report its address");
+
+        m_registry.put<orvane::PreferenceStore>(std::make_shared<orvane::MemoryPreferenceStore>());
+        m_registry.put<orvane::SecureStore>(std::make_shared<orvane::MemorySecureStore>());
+        orvane::bootstrapApp(m_registry, m_server);
+        orvane::setAppRegistry(&m_registry);
+    }
+
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        engine->addImportPath(u"qrc:/"_s);
+        engine->rootContext()->setContextProperty(u"demoPassword"_s, kDemoPassword);
+        engine->rootContext()->setContextProperty(u"kernelUrl"_s, m_server);
+        engine->rootContext()->setContextProperty(u"appProbe"_s, &m_probe);
+    }
+
+    void cleanupTestCase()
+    {
+        m_kernel.terminate();
+        m_kernel.waitForFinished(5000);
+    }
+
+private:
+    QProcess m_kernel;
+    QString m_server;
+    orvane::ServiceRegistry m_registry;
+    AppProbe m_probe;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(app_flows, Setup)
+
+#include "tst_app_flows.moc"
