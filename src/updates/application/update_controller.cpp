@@ -1,0 +1,1 @@
+#include "updates/application/update_controller.h"
