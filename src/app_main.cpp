@@ -7,6 +7,9 @@
 #include "platform/platform_facilities.h"
 #include "platform/preference_store.h"
 #include "platform/secure_store.h"
+#include "privacy/data/consent_store.h"
+#include "privacy/privacy_bindings.h"
+#include "updates/updates_bindings.h"
 #include "shell/application/locale_controller.h"
 
 #include <QLocale>
@@ -38,6 +41,12 @@ QString bootstrapApp(ServiceRegistry& registry, std::optional<QString> lockedSer
     };
     BootstrapHooks hooks;
     hooks.lockedServerUrl = std::move(lockedServerUrl);
+    hooks.first = [](ServiceRegistry& r) {
+        PrivacyBindings::registerIn(r, ConsentStore::open(r.find<PreferenceStore>()));
+    };
+    // Account and administration controllers arrive with their screens; updates come before
+    // the theme and language controllers.
+    hooks.beforeShell = [](ServiceRegistry& r) { UpdatesBindings::registerIn(r); };
     return bootstrapClient(registry, texts, hooks);
 }
 

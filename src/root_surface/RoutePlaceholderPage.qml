@@ -9,8 +9,8 @@ OrvaneDesktopScaffold {
     leadingActions: [
         OrvaneToolbarIconAction {
             iconName: "back"
-            tooltip: qsTr("Back")
-            onClicked: page.back()
+            toolTipText: qsTr("Back")
+            onTapped: page.back()
         }
     ]
 }

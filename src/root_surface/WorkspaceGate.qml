@@ -1,6 +1,5 @@
 import QtQuick
 import Orvane.App
-import Orvane.Onboarding
 
 Item {
     id: root
@@ -12,17 +11,18 @@ Item {
 
     Loader {
         anchors.fill: parent
-        sourceComponent: gate.surface === "workspace" ? authGate
-                       : gate.surface === "onboarding" ? onboarding : booting
+        sourceComponent: gate.surface === "workspace" ? authGate : gate.surface === "booting" ? booting : null
+    }
+    // Onboarding is rare (start-up always makes the locked workspace active): load it only then.
+    Loader {
+        anchors.fill: parent
+        active: gate.surface === "onboarding"
+        source: "qrc:/Orvane/Onboarding/OnboardingScreen.qml"
     }
 
     Component {
         id: booting
         BootingScreen {}
-    }
-    Component {
-        id: onboarding
-        OnboardingScreen {}
     }
     Component {
         id: authGate

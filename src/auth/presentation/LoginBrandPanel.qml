@@ -11,7 +11,7 @@ Item {
         id: lockup
         width: parent.width
         compact: panel.compact
-        alignment: panel.compact ? Qt.AlignHCenter : Qt.AlignLeft
+        horizontalAlignment: panel.compact ? Qt.AlignHCenter : Qt.AlignLeft
         description: panel.compact ? "" : "Built for private, governed enterprise work.\nDesigned to keep capability in the organization and control in the system."
         pillLabels: panel.compact ? [] : ["Private Deployment", "Governed Execution", "Human Oversight"]
     }

@@ -74,26 +74,26 @@ OrvaneGlassPanel {
         Item { width: 1; height: 8 }
         PasswordTextField {
             id: passwordField
-            objectName: "loginPassword"
-            toggleObjectName: "loginPasswordVisibilityToggle"
+            fieldKey: "loginPassword"
+            toggleKey: "loginPasswordVisibilityToggle"
             width: parent.width
             label: qsTr("Password")
-            onSubmitted: card.submit()
+            onAccepted: card.submit()
         }
         Item { width: 1; height: 12 }
         PreferenceToggle {
-            objectName: "loginRememberMeCheckbox"
+            key: "loginRememberMeCheckbox"
             width: parent.width
             value: card.rememberMe
             label: qsTr("Remember me")
-            onToggled: function(value) { card.rememberMe = value }
+            onToggled: function(checked) { card.rememberMe = checked }
         }
         PreferenceToggle {
-            objectName: "loginAutoLoginCheckbox"
+            key: "loginAutoLoginCheckbox"
             width: parent.width
             value: AuthModel.autoLogin
             label: qsTr("Auto-login")
-            onToggled: function(value) { AuthModel.autoLogin = value }
+            onToggled: function(checked) { AuthModel.autoLogin = checked }
         }
         Item { width: 1; height: 8 }
         OrvaneText {

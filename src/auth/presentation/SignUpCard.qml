@@ -79,20 +79,20 @@ OrvaneGlassPanel {
         Item { width: 1; height: 8 }
         PasswordTextField {
             id: passwordField
-            objectName: "signupPassword"
-            toggleObjectName: "signupPasswordVisibilityToggle"
+            fieldKey: "signupPassword"
+            toggleKey: "signupPasswordVisibilityToggle"
             width: parent.width
             label: qsTr("Password")
-            onSubmitted: confirmField.forceActiveFocus()
+            onAccepted: confirmField.forceActiveFocus()
         }
         Item { width: 1; height: 8 }
         PasswordTextField {
             id: confirmField
-            objectName: "signupConfirm"
-            toggleObjectName: "signupConfirmVisibilityToggle"
+            fieldKey: "signupConfirm"
+            toggleKey: "signupConfirmVisibilityToggle"
             width: parent.width
             label: qsTr("Confirm password")
-            onSubmitted: card.submit()
+            onAccepted: card.submit()
         }
         Item { width: 1; height: 12 }
         OrvaneText {

@@ -15,5 +15,9 @@ Item {
         title: content.title
         scrollable: ShellModel.destination !== "conversations"
         expandBody: ShellModel.destination === "conversations"
+        body: Item {
+            objectName: "shellDestinationBody"
+            implicitHeight: 0
+        }
     }
 }

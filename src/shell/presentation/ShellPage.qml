@@ -9,7 +9,7 @@ OrvaneDesktopScaffold {
 
     title: destinationTitle(ShellModel.destination)
     sidebarVisible: ShellModel.sidebarVisible
-    onDismissSidebar: ShellModel.hideSidebar()
+    dismissSidebar: function() { ShellModel.hideSidebar() }
 
     function destinationTitle(name) {
         if (name === "account")
@@ -23,15 +23,14 @@ OrvaneDesktopScaffold {
         OrvaneToolbarIconAction {
             objectName: "shellSidebarToggle"
             iconName: ShellModel.sidebarVisible ? "menu_open" : "menu"
-            tooltip: ShellModel.sidebarVisible ? qsTr("Hide navigation") : qsTr("Show navigation")
-            onClicked: ShellModel.toggleSidebar()
+            toolTipText: ShellModel.sidebarVisible ? qsTr("Hide navigation") : qsTr("Show navigation")
+            onTapped: ShellModel.toggleSidebar()
         }
     ]
 
     sidebar: ShellSidebar {}
 
-    ShellContent {
-        anchors.fill: parent
+    body: ShellContent {
         title: page.title
     }
 }

@@ -52,7 +52,7 @@ Item {
                     iconName: sidebar.iconFor(modelData)
                     label: sidebar.titleFor(modelData)
                     selected: ShellModel.destination === modelData
-                    onClicked: {
+                    onTapped: {
                         ShellModel.select(modelData)
                         ShellModel.hideSidebar()
                     }
@@ -65,7 +65,7 @@ Item {
                 iconName: "admin"
                 label: qsTr("Admin")
                 selected: false
-                onClicked: {
+                onTapped: {
                     ShellModel.hideSidebar()
                     const window = sidebar.Window.window
                     if (window && window.openRoute)
@@ -93,7 +93,7 @@ Item {
             iconName: "logout"
             label: qsTr("Logout")
             selected: false
-            onClicked: ShellModel.logout()
+            onTapped: ShellModel.logout()
         }
     }
 }

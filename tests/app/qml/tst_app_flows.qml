@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Orvane.App
 import Orvane.ThemeKit
+import Orvane.Privacy
 
 // The app end to end against the local kernel: one window, flows in order.
 TestCase {
@@ -62,7 +63,19 @@ TestCase {
             app.destroy()
     }
 
+    function agreeToTerms() {
+        const agree = waitFor("consent-agree-action")
+        verify(!agree.enabled)
+        mouseClick(waitFor("consent-agree-toggle"))
+        tryVerify(function() { return agree.enabled })
+        mouseClick(agree)
+    }
+
     function test_01_firstStartGoesToSignInWithTheLockedWorkspace() {
+        // An empty preference store: the consent screen first, nothing of the app behind it.
+        waitFor("consent-agree-action")
+        compare(find("loginPage"), null)
+        agreeToTerms()
         waitFor("loginPage")
         verify(appProbe.preference("orvane.active_workspace_id").length > 0)
         compare(find("onboardingScreen"), null)
@@ -116,7 +129,27 @@ TestCase {
         waitFor("loginPage")
     }
 
-    function test_06_themeAndLanguageReRenderAtOnce() {
+    function test_06_withdrawingConsentReplacesEverything() {
+        signIn("member@demo.orvane.test", demoPassword)
+        waitFor("shellPage")
+        tryVerify(function() { return appProbe.liveState() === "authed" }, 10000)
+        PrivacyModel.withdraw()
+        waitFor("consent-agree-action")
+        compare(find("shellPage"), null)
+        compare(find("signedInGate"), null)
+        // Agreeing again builds a new signed-in gate: the session is still there.
+        agreeToTerms()
+        waitFor("shellPage")
+        if (!appearanceShownSidebar())
+            mouseClick(waitFor("shellSidebarToggle"))
+        const logout = waitFor("shellLogout")
+        wait(400)
+        mouseClick(logout)
+        waitFor("loginPage")
+        tryVerify(function() { const s = appProbe.liveState(); return s === "closed" || s === "idle" }, 10000)
+    }
+
+    function test_07_themeAndLanguageReRenderAtOnce() {
         AppearanceModel.themeMode = "light"
         compare(OrvaneTheme.dark, false)
         compare(String(app.color), "#f1f0f6")

@@ -1,0 +1,46 @@
+#include "app_main.h"
+#include "core/kernel_api/kernel_api_config.h"
+#include "core/registry/service_registry.h"
+#include "platform/preference_store.h"
+#include "platform/secure_store.h"
+#include "privacy/application/consent_controller.h"
+#include "shell/application/locale_controller.h"
+#include "shell/application/shell_controller.h"
+#include "shell/application/theme_controller.h"
+#include "realtime/tenant_event_dispatcher.h"
+#include "updates/application/update_controller.h"
+
+#include <QTest>
+
+#include <algorithm>
+
+using namespace orvane;
+using namespace Qt::StringLiterals;
+
+class TestAppBootstrap : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void screensEntriesTakeTheirPlacesInTheStartUpOrder()
+    {
+        ServiceRegistry registry;
+        registry.put<PreferenceStore>(std::make_shared<MemoryPreferenceStore>());
+        registry.put<SecureStore>(std::make_shared<MemorySecureStore>());
+        bootstrapApp(registry);
+
+        const auto& order = registry.order();
+        const auto at = [&order](std::type_index type) { return std::find(order.begin(), order.end(), type) - order.begin(); };
+        // Consent first (after the platform stores), before the configuration.
+        QCOMPARE(at(typeid(ConsentController)), 2);
+        QCOMPARE(at(typeid(KernelApiConfig)), 3);
+        // Updates after the dispatcher, then theme, language and shell last.
+        QVERIFY(at(typeid(TenantEventDispatcher)) < at(typeid(UpdateController)));
+        QVERIFY(at(typeid(UpdateController)) < at(typeid(ThemeController)));
+        QCOMPARE(at(typeid(LocaleController)), at(typeid(ThemeController)) + 1);
+        QCOMPARE(at(typeid(ShellController)), qsizetype(order.size()) - 1);
+        // The consent load was started at registration.
+        QTRY_VERIFY(registry.find<ConsentController>().acceptedVersion.get().has_value());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppBootstrap)
+#include "tst_app_bootstrap.moc"
