@@ -13,7 +13,8 @@ Button {
     property string iconName: ""
     property real iconSize: variant === "icon" ? 20 : 18
     /// Optional tool tip shown on hover.
-    property string toolTipText: ""
+    property string tooltip: ""
+    property alias toolTipText: control.tooltip
 
     readonly property var _metrics: OrvaneTheme.buttonMetrics(variant)
     /// Colour of the label and icon in the current state.
@@ -73,7 +74,7 @@ Button {
     }
 
     OrvaneToolTip {
-        visible: control.toolTipText.length > 0 && control.hovered
-        text: control.toolTipText
+        visible: control.tooltip.length > 0 && control.hovered
+        text: control.tooltip
     }
 }

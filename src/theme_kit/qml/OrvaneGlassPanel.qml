@@ -45,6 +45,7 @@ Pane {
             radius: root.radius
         }
         OrvaneBackdropBlur {
+            objectName: "glassBackdropBlur"
             anchors.fill: parent
             backdrop: root.effectiveBackdrop
             sigma: root.blurSigma

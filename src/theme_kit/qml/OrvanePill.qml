@@ -5,12 +5,14 @@ import Orvane.ThemeKit
 Item {
     id: root
 
-    property string label: ""
+    property string text: ""
+    /// The pill's text (same as `text`).
+    property string label: text
     /// The label's colour (readable on `pillEnd`).
     readonly property color labelColor: OrvaneTheme.readableForeground(OrvaneTheme.tokens.pillEnd)
 
-    implicitWidth: text.implicitWidth + 20
-    implicitHeight: text.implicitHeight + 10
+    implicitWidth: labelText.implicitWidth + 20
+    implicitHeight: labelText.implicitHeight + 10
 
     OrvaneShadow {
         color: OrvaneTheme.dark ? "#18000000" : "#06242A45"
@@ -26,7 +28,7 @@ Item {
         borderColor: OrvaneTheme.dark ? "#22FFFFFF" : "#66FFFFFF"
     }
     OrvaneText {
-        id: text
+        id: labelText
         anchors.centerIn: parent
         text: root.label
         textStyle: "bodySmall"

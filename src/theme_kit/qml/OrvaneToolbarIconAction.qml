@@ -7,7 +7,9 @@ AbstractButton {
     id: control
 
     property string iconName: ""
-    property string toolTipText: ""
+    /// Tool tip text (also the accessible name).
+    property string tooltip: ""
+    property alias toolTipText: control.tooltip
 
     /// Emitted on a tap (same as clicked).
     signal tapped()
@@ -18,7 +20,7 @@ AbstractButton {
     hoverEnabled: true
     padding: 6
     Accessible.role: Accessible.Button
-    Accessible.name: toolTipText
+    Accessible.name: tooltip
 
     contentItem: Item {
         OrvaneIcon {
@@ -54,7 +56,7 @@ AbstractButton {
     }
 
     OrvaneToolTip {
-        visible: control.toolTipText.length > 0 && control.hovered
-        text: control.toolTipText
+        visible: control.tooltip.length > 0 && control.hovered
+        text: control.tooltip
     }
 }
