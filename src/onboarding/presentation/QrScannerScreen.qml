@@ -90,7 +90,7 @@ FocusScope {
             OrvaneToolbarIconAction {
                 objectName: "scannerBackButton"
                 iconName: "back"
-                tooltip: qsTr("Back")
+                toolTipText: qsTr("Back")
                 onClicked: scannerScreen.finish(null)
             }
         ]
@@ -131,7 +131,7 @@ FocusScope {
                         anchors.horizontalCenter: parent.horizontalCenter
                         anchors.bottom: parent.bottom
                         anchors.bottomMargin: 16
-                        text: qsTr("Point the camera at the invite QR code.")
+                        label: qsTr("Point the camera at the invite QR code.")
                     }
                 }
 

@@ -1,5 +1,6 @@
 #include "core/registry/app_registry.h"
 #include "core/registry/service_registry.h"
+#include "support/quick_language.h"
 #include "support/test_http_server.h"
 #include "updates/updates_bindings.h"
 
@@ -14,6 +15,9 @@ using namespace orvane;
 class Fixture : public QObject {
     Q_OBJECT
 public:
+    /// Chinese texts (true) or English (false), as when the user switches language.
+    Q_INVOKABLE void useChinese(bool chinese) { language.useChinese(chinese); }
+
     Fixture() { UpdatesBindings::registerIn(registry, server.baseUrl() + u"/appcast.xml"_s, u"0.1.0"_s); }
 
     /// The feed lists one release with this version and download page.
@@ -34,6 +38,7 @@ public:
 
     test::TestHttpServer server;
     ServiceRegistry registry;
+    test::QuickLanguage language;
 };
 
 class Setup : public QObject {
@@ -44,6 +49,7 @@ public Q_SLOTS:
         engine->addImportPath(u"qrc:/"_s);
         setAppRegistry(&m_fixture.registry);
         engine->rootContext()->setContextProperty(u"Fixture"_s, &m_fixture);
+        m_fixture.language.setEngine(engine);
     }
 
 private:
