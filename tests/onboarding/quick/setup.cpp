@@ -95,16 +95,20 @@ private:
 class Setup : public QObject {
     Q_OBJECT
 public Q_SLOTS:
+    // The fixture needs the application object (its sockets and timers), which the test
+    // main makes only after this object.
+    void applicationAvailable() { m_fixture = std::make_unique<Fixture>(); }
+
     void qmlEngineAvailable(QQmlEngine* engine)
     {
         engine->addImportPath(u"qrc:/"_s);
-        setAppRegistry(&m_fixture.registry);
-        engine->rootContext()->setContextProperty(u"Fixture"_s, &m_fixture);
-        m_fixture.language.setEngine(engine);
+        setAppRegistry(&m_fixture->registry);
+        engine->rootContext()->setContextProperty(u"Fixture"_s, m_fixture.get());
+        m_fixture->language.setEngine(engine);
     }
 
 private:
-    Fixture m_fixture;
+    std::unique_ptr<Fixture> m_fixture;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(onboarding_screens, Setup)
