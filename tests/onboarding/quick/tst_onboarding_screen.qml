@@ -39,6 +39,22 @@ Item {
             compare(field.text, text)
         }
 
+        function test_chineseTexts() {
+            Fixture.useChinese(true)
+            try {
+                const screen = makeScreen()
+                compare(findChild(screen, "onboardingTitle").text, "连接服务器")
+                OnboardingModel.submit("blorp")
+                compare(findChild(screen, "serverError").text,
+                        "无法识别该服务器。请尝试 “pellow” 或 “orvane” 之类的代码，或粘贴完整的 https:// 网址。")
+                screen.startScan()
+                tryVerify(function () { return screen.scanning })
+                compare(findChild(screen, "noCameraText").text, "未找到摄像头。")
+            } finally {
+                Fixture.useChinese(false)
+            }
+        }
+
         function test_codeInCapitalsConnects() {
             const screen = makeScreen()
             typeInto(findChild(screen, "serverCodeField"), "PELLOW")
