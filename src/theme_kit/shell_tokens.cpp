@@ -1,5 +1,9 @@
 #include "shell_tokens.h"
 
+#include "color_rules.h"
+
+#include <QQmlEngine>
+
 namespace orvane {
 
 namespace {
@@ -52,6 +56,30 @@ const OrvaneShellTokens& OrvaneShellTokens::darkSet()
 {
     static const OrvaneShellTokens* set = makeSet(true);
     return *set;
+}
+
+OrvaneShellTokens* OrvaneShellTokens::interpolate(
+    const OrvaneShellTokens& from, const OrvaneShellTokens& to, qreal t, QObject* parent)
+{
+    auto* out = new OrvaneShellTokens(parent);
+#define ORVANE_LERP(name) out->name = lerpColor(from.name, to.name, t);
+    ORVANE_SHELL_TOKENS(ORVANE_LERP)
+#undef ORVANE_LERP
+    return out;
+}
+
+QObject* OrvaneShellTokens::lerp(QObject* other, qreal t) const
+{
+    auto* self = const_cast<OrvaneShellTokens*>(this);
+    const auto* to = qobject_cast<const OrvaneShellTokens*>(other);
+    if (!to) {
+        // Handing ourselves to QML must not make the engine the owner of a shared set.
+        QQmlEngine::setObjectOwnership(self, QQmlEngine::CppOwnership);
+        return self;
+    }
+    auto* out = interpolate(*this, *to, t);
+    QQmlEngine::setObjectOwnership(out, QQmlEngine::JavaScriptOwnership);
+    return out;
 }
 
 } // namespace orvane

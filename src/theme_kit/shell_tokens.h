@@ -4,6 +4,31 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+// The 22 token names in their fixed order; one list drives the fields, the properties and lerp.
+#define ORVANE_SHELL_TOKENS(X)                                                                      \
+    X(canvasStart)                                                                                 \
+    X(canvasEnd)                                                                                   \
+    X(glassFill)                                                                                   \
+    X(glassHighlight)                                                                              \
+    X(hairline)                                                                                    \
+    X(windowStart)                                                                                 \
+    X(windowEnd)                                                                                   \
+    X(sidebarStart)                                                                                \
+    X(sidebarEnd)                                                                                  \
+    X(pillStart)                                                                                   \
+    X(pillEnd)                                                                                     \
+    X(textPrimary)                                                                                 \
+    X(textSecondary)                                                                               \
+    X(insetSurface)                                                                                \
+    X(accent)                                                                                      \
+    X(accentSoft)                                                                                  \
+    X(controlFill)                                                                                 \
+    X(controlBorder)                                                                               \
+    X(success)                                                                                     \
+    X(danger)                                                                                      \
+    X(warning)                                                                                     \
+    X(textTertiary)
+
 namespace orvane {
 
 /// The 22 named colours every screen reads (light and dark sets); screens never hard-code them.
@@ -17,28 +42,7 @@ public:                                                                         
     QColor name;                                                                                   \
                                                                                                    \
 private:
-    ORVANE_TOKEN(canvasStart)
-    ORVANE_TOKEN(canvasEnd)
-    ORVANE_TOKEN(glassFill)
-    ORVANE_TOKEN(glassHighlight)
-    ORVANE_TOKEN(hairline)
-    ORVANE_TOKEN(windowStart)
-    ORVANE_TOKEN(windowEnd)
-    ORVANE_TOKEN(sidebarStart)
-    ORVANE_TOKEN(sidebarEnd)
-    ORVANE_TOKEN(pillStart)
-    ORVANE_TOKEN(pillEnd)
-    ORVANE_TOKEN(textPrimary)
-    ORVANE_TOKEN(textSecondary)
-    ORVANE_TOKEN(insetSurface)
-    ORVANE_TOKEN(accent)
-    ORVANE_TOKEN(accentSoft)
-    ORVANE_TOKEN(controlFill)
-    ORVANE_TOKEN(controlBorder)
-    ORVANE_TOKEN(success)
-    ORVANE_TOKEN(danger)
-    ORVANE_TOKEN(warning)
-    ORVANE_TOKEN(textTertiary)
+    ORVANE_SHELL_TOKENS(ORVANE_TOKEN)
 #undef ORVANE_TOKEN
 public:
     explicit OrvaneShellTokens(QObject* parent = nullptr);
@@ -46,6 +50,15 @@ public:
     /// The two constant sets.
     static const OrvaneShellTokens& lightSet();
     static const OrvaneShellTokens& darkSet();
+
+    /// Every field interpolated per channel between this set (t = 0) and `other` (t = 1). An
+    /// object that is not a token set yields this set itself. A new set is owned by the caller
+    /// (QML: by the engine).
+    Q_INVOKABLE QObject* lerp(QObject* other, qreal t) const;
+
+    /// Same as lerp, for C++ callers that hold two sets.
+    [[nodiscard]] static OrvaneShellTokens* interpolate(const OrvaneShellTokens& from,
+        const OrvaneShellTokens& to, qreal t, QObject* parent = nullptr);
 };
 
 } // namespace orvane

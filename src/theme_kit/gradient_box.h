@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QColor>
+#include <QPointF>
+#include <QQuickPaintedItem>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace orvane {
+
+/// A rounded box filled with a diagonal (top-left → bottom-right) or radial gradient and an
+/// optional border. Qt Quick's Rectangle only has vertical and horizontal gradients.
+class OrvaneGradientBox : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    /// Gradient colours, in order.
+    Q_PROPERTY(QVariantList colors READ colors WRITE setColors NOTIFY appearanceChanged)
+    /// Stop positions 0..1, one per colour; empty spreads the colours evenly.
+    Q_PROPERTY(QVariantList stops READ stops WRITE setStops NOTIFY appearanceChanged)
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor borderColor READ borderColor WRITE setBorderColor NOTIFY appearanceChanged)
+    Q_PROPERTY(qreal borderWidth READ borderWidth WRITE setBorderWidth NOTIFY appearanceChanged)
+    /// Radial instead of diagonal.
+    Q_PROPERTY(bool radial READ radial WRITE setRadial NOTIFY appearanceChanged)
+    /// Radial centre in the box's −1…1 coordinates.
+    Q_PROPERTY(QPointF center READ center WRITE setCenter NOTIFY appearanceChanged)
+    /// Radial radius as a fraction of the box's shorter side.
+    Q_PROPERTY(qreal radiusFraction READ radiusFraction WRITE setRadiusFraction NOTIFY appearanceChanged)
+public:
+    explicit OrvaneGradientBox(QQuickItem* parent = nullptr);
+
+    [[nodiscard]] QVariantList colors() const { return m_colors; }
+    void setColors(const QVariantList& v);
+    [[nodiscard]] QVariantList stops() const { return m_stops; }
+    void setStops(const QVariantList& v);
+    [[nodiscard]] qreal radius() const { return m_radius; }
+    void setRadius(qreal v);
+    [[nodiscard]] QColor borderColor() const { return m_borderColor; }
+    void setBorderColor(const QColor& v);
+    [[nodiscard]] qreal borderWidth() const { return m_borderWidth; }
+    void setBorderWidth(qreal v);
+    [[nodiscard]] bool radial() const { return m_radial; }
+    void setRadial(bool v);
+    [[nodiscard]] QPointF center() const { return m_center; }
+    void setCenter(const QPointF& v);
+    [[nodiscard]] qreal radiusFraction() const { return m_radiusFraction; }
+    void setRadiusFraction(qreal v);
+
+    void paint(QPainter* painter) override;
+
+Q_SIGNALS:
+    void appearanceChanged();
+
+private:
+    template <typename T> void assign(T& field, const T& value);
+
+    QVariantList m_colors;
+    QVariantList m_stops;
+    qreal m_radius = 0;
+    QColor m_borderColor = Qt::transparent;
+    qreal m_borderWidth = 0;
+    bool m_radial = false;
+    QPointF m_center;
+    qreal m_radiusFraction = 0.5;
+};
+
+} // namespace orvane

@@ -1,0 +1,63 @@
+import QtQuick
+import QtTest
+import Orvane.ThemeKit
+
+Item {
+    id: window
+    width: 600
+    height: 400
+
+    Column {
+        OrvanePill { id: pill; text: "Agents" }
+        OrvaneButton { id: filled; text: "Sign in" }
+        OrvaneButton { id: textButton; variant: "text"; text: "Cancel" }
+        OrvaneText { id: plain; text: "<b>not bold</b>" }
+    }
+
+    TestCase {
+        name: "Components"
+        when: windowShown
+
+        function cleanup() {
+            OrvaneTheme.dark = true
+            filled.enabled = true
+        }
+
+        function surfaceOf(button) {
+            const box = findChild(button, "buttonSurfaceBox")
+            verify(box)
+            return box
+        }
+
+        function test_pillTextFollowsThePillBackground() {
+            OrvaneTheme.dark = true
+            compare(pill.labelColor, Qt.color("#F4F6FB"))
+            compare(pill.label, "Agents")
+            OrvaneTheme.dark = false
+            compare(pill.labelColor, Qt.color("#141926"))
+        }
+
+        function test_buttonSurfaceFollowsStateAndMode() {
+            OrvaneTheme.dark = false
+            compare(surfaceOf(filled).color, OrvaneTheme.tokens.accent)
+            filled.enabled = false
+            // accent at alpha 0.48, grey label
+            compare(surfaceOf(filled).color, OrvaneTheme.withAlpha(OrvaneTheme.tokens.accent, 0.48))
+            compare(filled.foregroundColor, Qt.color("#8D95A6"))
+            filled.enabled = true
+            OrvaneTheme.dark = true
+            compare(surfaceOf(filled).color, OrvaneTheme.tokens.accent)
+            compare(filled.foregroundColor, Qt.color("white"))
+        }
+
+        function test_textButtonAtRestDrawsNothing() {
+            compare(surfaceOf(textButton).color.a, 0)
+            compare(surfaceOf(textButton).border.color.a, 0)
+        }
+
+        function test_textIsPlainByDefault() {
+            compare(plain.textFormat, Text.PlainText)
+            compare(plain.color, OrvaneTheme.tokens.textPrimary)
+        }
+    }
+}
