@@ -104,7 +104,7 @@ FocusScope {
             OrvaneToolbarIconAction {
                 objectName: "scannerBackButton"
                 iconName: "back"
-                toolTipText: qsTr("Back")
+                tooltip: qsTr("Back")
                 onClicked: scannerScreen.finish(null)
             }
         ]
@@ -143,7 +143,7 @@ FocusScope {
                     anchors.horizontalCenter: parent.horizontalCenter
                     anchors.bottom: parent.bottom
                     anchors.bottomMargin: 16
-                    label: qsTr("Point the camera at the invite QR code.")
+                    text: qsTr("Point the camera at the invite QR code.")
                 }
             }
 
