@@ -125,9 +125,11 @@ QImage OrvaneTintedImage::render(const QString& path, QSize pixelSize, const QCo
             const QImage source(path);
             if (source.isNull())
                 return img;
-            const QSize fitted = source.size().scaled(box.size(), Qt::KeepAspectRatio);
-            const QRect target(box.center() - QPoint(fitted.width() / 2, fitted.height() / 2), fitted);
-            p.drawImage(target, source);
+            // Scaled apart from the painter: a large mark drawn small needs area averaging,
+            // which drawImage's bilinear filter does not do.
+            const QImage fitted = source.scaled(box.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            const QSize room = box.size() - fitted.size();
+            p.drawImage(box.topLeft() + QPoint(room.width() / 2, room.height() / 2), fitted);
         }
     }
     if (blurPx > 0)

@@ -236,6 +236,16 @@ ApplicationWindow {
                     }
                     Row {
                         spacing: 8
+                        OrvaneChip { text: "Summarise"; selected: true }
+                        OrvaneChip { text: "Translate" }
+                        OrvaneChip { text: "(unlabeled)"; tooltip: "No label" }
+                        OrvaneIcon { name: "radio_unchecked"; size: 18 }
+                        OrvaneIcon { name: "radio_checked"; size: 18 }
+                        OrvaneIcon { name: "check_circle"; size: 18; color: OrvaneTheme.tokens.success }
+                        OrvaneIcon { name: "hourglass"; size: 18; color: OrvaneTheme.tokens.warning }
+                    }
+                    Row {
+                        spacing: 8
                         OrvanePill { label: "Agents" }
                         OrvanePill { label: "Tools" }
                         OrvanePill { label: "私有部署" }
@@ -312,10 +322,10 @@ ApplicationWindow {
         interval: 300
         onTriggered: {
             notice.show("Saved to the server", "Undo")
-            if (galleryPage === "overlays") {
-                menu.open()
+            if (galleryPage === "overlays")
                 dialog.open()
-            }
+            if (galleryPage === "menu")
+                menu.open()
         }
     }
 }
