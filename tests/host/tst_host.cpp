@@ -1,0 +1,63 @@
+// The host's window set-up with the real start-up: minimum size, the application menu with
+// "Check for Updates…" second and a separator after it, quitting with the last window.
+#include "host_window.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlListReference>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Preferences go to a throw-away HOME; there is no keychain, so nobody signs in.
+QTemporaryDir* g_home = nullptr;
+void prepare()
+{
+    g_home = new QTemporaryDir;
+    qputenv("HOME", g_home->path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (g_home->path() + u"/config"_s).toLocal8Bit());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    orvane::host::prepareProcess();
+}
+Q_CONSTRUCTOR_FUNCTION(prepare)
+}
+
+class TestHost : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void setsUpTheMainWindowAndTheApplicationMenu()
+    {
+        orvane::host::configureApplication(*qGuiApp);
+        QQmlApplicationEngine engine;
+        QQuickWindow* window = orvane::host::startApp(engine);
+        QVERIFY(window);
+        QCOMPARE(window->minimumSize(), QSize(720, 560));
+
+        auto* menuBar = window->property("menuBar").value<QObject*>();
+        QVERIFY(menuBar);
+        QQmlListReference menus(menuBar, "menus");
+        QVERIFY(menus.count() >= 1);
+        QObject* appMenu = menus.at(0);
+        QQuickItem* second = nullptr;
+        QQuickItem* third = nullptr;
+        QMetaObject::invokeMethod(appMenu, "itemAt", Q_RETURN_ARG(QQuickItem*, second), Q_ARG(int, 1));
+        QMetaObject::invokeMethod(appMenu, "itemAt", Q_RETURN_ARG(QQuickItem*, third), Q_ARG(int, 2));
+        QVERIFY(second);
+        QCOMPARE(second->property("text").toString(), u"Check for Updates\u2026"_s);
+        QVERIFY(third);
+        QVERIFY(QByteArray(third->metaObject()->className()).contains("MenuSeparator"));
+
+        QVERIFY(QGuiApplication::quitOnLastWindowClosed());
+        QSignalSpy lastClosed(qGuiApp, &QGuiApplication::lastWindowClosed);
+        window->close();
+        QTRY_COMPARE(lastClosed.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestHost)
+#include "tst_host.moc"
