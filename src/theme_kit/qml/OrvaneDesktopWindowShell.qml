@@ -48,7 +48,15 @@ Item {
         t: shell.t
     }
 
+    // A replaced body or sidebar leaves its host, so only the current one is on screen.
     function _place(item, host) {
+        const children = []
+        for (let i = 0; i < host.children.length; ++i)
+            children.push(host.children[i])
+        for (const child of children) {
+            if (child !== item)
+                child.parent = null
+        }
         if (!item)
             return
         item.parent = host
