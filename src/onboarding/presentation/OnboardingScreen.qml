@@ -37,7 +37,6 @@ FocusScope {
     OrvaneDesktopScaffold {
         id: scaffold
         anchors.fill: parent
-        title: qsTr("Connect to a server")
         visible: !screen.scanning
 
         body: Item {
@@ -123,6 +122,25 @@ FocusScope {
                 }
             }
         }
+    }
+
+    // The page title. The desktop header draws a title only beside toolbar actions, and this
+    // page has none, so it is drawn here where the header would put it.
+    OrvaneText {
+        objectName: "onboardingTitle"
+        x: OrvaneTheme.contentRailInset
+        y: 42
+        width: parent.width - x - 16
+        height: 32
+        visible: !screen.scanning
+        textStyle: "headlineSmall"
+        font.weight: 800
+        font.pixelSize: 20
+        font.letterSpacing: -0.55
+        lineHeightFactor: 1.0
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        text: qsTr("Connect to a server")
     }
 
     Loader {

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
-import QtQuick.Layouts
 import QtMultimedia
 import Orvane.ThemeKit
 import Orvane.Onboarding
@@ -47,31 +46,46 @@ FocusScope {
         id: mediaDevices
     }
 
-    CaptureSession {
-        id: captureSession
-        camera: Camera {
-            id: camera
-            active: scannerScreen.cameraUsable && !scannerScreen.finished
-            onErrorOccurred: function (error, errorString) {
-                scannerScreen.cameraFailed = true
-            }
-        }
-        videoOutput: viewfinder
-    }
-
-    // A camera that never becomes active counts as missing.
-    Timer {
-        interval: 4000
-        running: scannerScreen.cameraUsable && !camera.active
-        onTriggered: scannerScreen.cameraFailed = true
-    }
-
     InviteQrScanner {
         id: scanner
-        videoSink: viewfinder.videoSink
+        videoSink: cameraLoader.item ? cameraLoader.item.videoSink : null
         active: scannerScreen.cameraUsable && !scannerScreen.finished
         onInviteFound: function (url, host, code) {
             scannerScreen.finish({ url: url, host: host, code: code })
+        }
+    }
+
+    // The camera exists only when there is a device: without one the multimedia back end
+    // would build a pipeline of nothing and complain.
+    Component {
+        id: cameraComponent
+
+        Item {
+            readonly property alias videoSink: viewfinder.videoSink
+            readonly property bool cameraActive: camera.active
+
+            VideoOutput {
+                id: viewfinder
+                objectName: "inviteQrViewfinder"
+                anchors.fill: parent
+                fillMode: VideoOutput.PreserveAspectCrop
+            }
+            CaptureSession {
+                camera: Camera {
+                    id: camera
+                    active: !scannerScreen.finished
+                    onErrorOccurred: function (error, errorString) {
+                        scannerScreen.cameraFailed = true
+                    }
+                }
+                videoOutput: viewfinder
+            }
+            // A camera that never becomes active counts as missing.
+            Timer {
+                interval: 4000
+                running: !camera.active
+                onTriggered: scannerScreen.cameraFailed = true
+            }
         }
     }
 
@@ -98,107 +112,99 @@ FocusScope {
         body: Item {
             objectName: "invite-qr"
 
-            ColumnLayout {
-                anchors.fill: parent
-                anchors.margins: 8
-                spacing: 16
+            // The camera view with a frame to aim with.
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.bottom: pickColumn.top
+                anchors.bottomMargin: 12
+                visible: scannerScreen.cameraUsable
+                radius: 16
+                color: OrvaneTheme.tokens.insetSurface
+                clip: true
 
-                // The camera view with a frame to aim with.
-                Rectangle {
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    visible: scannerScreen.cameraUsable
-                    radius: 16
-                    color: OrvaneTheme.tokens.insetSurface
-                    clip: true
-
-                    VideoOutput {
-                        id: viewfinder
-                        objectName: "inviteQrViewfinder"
-                        anchors.fill: parent
-                        fillMode: VideoOutput.PreserveAspectCrop
-                    }
-                    Rectangle {
-                        anchors.centerIn: parent
-                        width: Math.min(parent.width, parent.height) * 0.6
-                        height: width
-                        radius: 12
-                        color: "transparent"
-                        border.width: 3
-                        border.color: OrvaneTheme.tokens.accent
-                    }
-                    OrvanePill {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        anchors.bottom: parent.bottom
-                        anchors.bottomMargin: 16
-                        text: qsTr("Point the camera at the invite QR code.")
-                    }
+                Loader {
+                    id: cameraLoader
+                    anchors.fill: parent
+                    active: scannerScreen.cameraUsable
+                    sourceComponent: cameraComponent
                 }
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: Math.min(parent.width, parent.height) * 0.6
+                    height: width
+                    radius: 12
+                    color: "transparent"
+                    border.width: 3
+                    border.color: OrvaneTheme.tokens.accent
+                }
+                OrvanePill {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.bottom: parent.bottom
+                    anchors.bottomMargin: 16
+                    text: qsTr("Point the camera at the invite QR code.")
+                }
+            }
 
-                // No camera: say so and offer a picture of the code instead.
-                ColumnLayout {
-                    objectName: "noCameraPanel"
-                    Layout.fillWidth: true
-                    Layout.fillHeight: !scannerScreen.cameraUsable
-                    Layout.maximumWidth: 460
-                    Layout.alignment: Qt.AlignHCenter
-                    spacing: 12
+            // Without a camera: says so, centred, and offers a picture of the code instead.
+            // With one: only the picture button, under the camera view.
+            Column {
+                id: pickColumn
+                objectName: "noCameraPanel"
+                width: Math.min(460, parent.width - 32)
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.verticalCenter: scannerScreen.cameraUsable ? undefined : parent.verticalCenter
+                anchors.bottom: scannerScreen.cameraUsable ? parent.bottom : undefined
+                anchors.bottomMargin: 8
+                spacing: 12
 
-                    Item {
-                        Layout.fillHeight: true
-                        visible: !scannerScreen.cameraUsable
-                    }
-                    OrvaneIcon {
-                        Layout.alignment: Qt.AlignHCenter
-                        visible: !scannerScreen.cameraUsable
-                        name: "camera"
-                        size: 40
-                        color: OrvaneTheme.tokens.textSecondary
-                    }
-                    OrvaneText {
-                        objectName: "noCameraText"
-                        Layout.fillWidth: true
-                        visible: !scannerScreen.cameraUsable
-                        textStyle: "titleMedium"
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.Wrap
-                        text: qsTr("No camera was found.")
-                    }
-                    OrvaneText {
-                        Layout.fillWidth: true
-                        visible: !scannerScreen.cameraUsable
-                        textStyle: "bodyMedium"
-                        color: OrvaneTheme.tokens.textSecondary
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.Wrap
-                        text: qsTr("You can choose a picture of the invite QR code instead.")
-                    }
-                    OrvaneText {
-                        objectName: "pickProblemText"
-                        Layout.fillWidth: true
-                        visible: scannerScreen.pickProblem !== ""
-                        textStyle: "bodySmall"
-                        color: OrvaneTheme.scheme.error
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.Wrap
-                        text: scannerScreen.pickProblem === "notInvite"
-                              ? qsTr("This QR code isn't an invite link.")
-                              : scannerScreen.pickProblem === "noCode"
-                                ? qsTr("No QR code was found in this picture.")
-                                : qsTr("This file couldn't be opened as a picture.")
-                    }
-                    OrvaneButton {
-                        objectName: "pickQrImageButton"
-                        Layout.alignment: Qt.AlignHCenter
-                        variant: scannerScreen.cameraUsable ? "text" : "filled"
-                        iconName: "image"
-                        text: qsTr("Choose picture…")
-                        onClicked: pictureDialog.open()
-                    }
-                    Item {
-                        Layout.fillHeight: true
-                        visible: !scannerScreen.cameraUsable
-                    }
+                OrvaneIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: !scannerScreen.cameraUsable
+                    name: "camera"
+                    size: 40
+                    color: OrvaneTheme.tokens.textSecondary
+                }
+                OrvaneText {
+                    objectName: "noCameraText"
+                    width: parent.width
+                    visible: !scannerScreen.cameraUsable
+                    textStyle: "titleMedium"
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: qsTr("No camera was found.")
+                }
+                OrvaneText {
+                    width: parent.width
+                    visible: !scannerScreen.cameraUsable
+                    textStyle: "bodyMedium"
+                    color: OrvaneTheme.tokens.textSecondary
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: qsTr("You can choose a picture of the invite QR code instead.")
+                }
+                OrvaneText {
+                    objectName: "pickProblemText"
+                    width: parent.width
+                    visible: scannerScreen.pickProblem !== ""
+                    textStyle: "bodySmall"
+                    color: OrvaneTheme.scheme.error
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: scannerScreen.pickProblem === "notInvite"
+                          ? qsTr("This QR code isn't an invite link.")
+                          : scannerScreen.pickProblem === "noCode"
+                            ? qsTr("No QR code was found in this picture.")
+                            : qsTr("This file couldn't be opened as a picture.")
+                }
+                OrvaneButton {
+                    objectName: "pickQrImageButton"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    variant: scannerScreen.cameraUsable ? "text" : "filled"
+                    iconName: "image"
+                    text: qsTr("Choose picture…")
+                    onClicked: pictureDialog.open()
                 }
             }
         }

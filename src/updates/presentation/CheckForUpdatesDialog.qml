@@ -1,51 +1,32 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Orvane.ThemeKit
 import Orvane.Updates
 
 // "Check for Updates…": reads the update feed each time it opens and tells the user whether a
 // newer release exists, with a button to its download page.
-Dialog {
+OrvaneDialog {
     id: dialog
     objectName: "checkForUpdatesDialog"
 
-    modal: true
-    anchors.centerIn: parent
-    width: Math.min(420, (parent ? parent.width : 420) - 48)
-    padding: 24
-    title: qsTr("Check for Updates")
-
     readonly property string checkState: UpdatesModel.checkState
+    readonly property bool offersDownload: checkState === "available" && UpdatesModel.downloadPageUrl !== ""
+
+    title: qsTr("Check for Updates")
+    width: Math.min(440, (parent ? parent.width : 440) - 48)
 
     onAboutToShow: UpdatesModel.checkForUpdates()
 
-    background: Rectangle {
-        radius: 20
-        color: OrvaneTheme.tokens.windowStart
-        border.width: 1
-        border.color: OrvaneTheme.tokens.hairline
-    }
-
-    header: OrvaneText {
-        leftPadding: 24
-        rightPadding: 24
-        topPadding: 24
-        textStyle: "titleLarge"
-        elide: Text.ElideRight
-        text: dialog.title
-    }
-
     contentItem: ColumnLayout {
-        spacing: 12
+        spacing: 8
 
         RowLayout {
             objectName: "updateChecking"
+            Layout.fillWidth: true
             visible: dialog.checkState === "checking" || dialog.checkState === "idle"
             spacing: 12
             OrvaneBusyIndicator {
-                size: 24
-                strokeWidth: 3
+                size: 20
                 running: parent.visible
             }
             OrvaneText {
@@ -88,28 +69,23 @@ Dialog {
         }
     }
 
-    footer: RowLayout {
-        spacing: 8
-        Item {
-            Layout.fillWidth: true
-        }
+    actions: [
         OrvaneButton {
             objectName: "updateRetryButton"
             visible: dialog.checkState === "failed"
             variant: "text"
             text: qsTr("Try again")
             onClicked: UpdatesModel.checkForUpdates()
-        }
+        },
         OrvaneButton {
             objectName: "updateCloseButton"
-            variant: dialog.checkState === "available" && UpdatesModel.downloadPageUrl !== "" ? "text" : "filled"
+            variant: dialog.offersDownload ? "text" : "filled"
             text: qsTr("Close")
             onClicked: dialog.close()
-        }
+        },
         OrvaneButton {
             objectName: "updateDownloadButton"
-            Layout.rightMargin: 24
-            visible: dialog.checkState === "available" && UpdatesModel.downloadPageUrl !== ""
+            visible: dialog.offersDownload
             variant: "filled"
             iconName: "open_in_browser"
             text: qsTr("Open download page")
@@ -118,9 +94,5 @@ Dialog {
                 dialog.close()
             }
         }
-        Item {
-            Layout.preferredWidth: 16
-            visible: !(dialog.checkState === "available" && UpdatesModel.downloadPageUrl !== "")
-        }
-    }
+    ]
 }

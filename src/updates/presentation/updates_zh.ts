@@ -4,42 +4,34 @@
 <context>
     <name>CheckForUpdatesDialog</name>
     <message>
-        <location filename="CheckForUpdatesDialog.qml" line="17"/>
         <source>Check for Updates</source>
         <translation>检查更新</translation>
     </message>
     <message>
-        <location filename="CheckForUpdatesDialog.qml" line="55"/>
         <source>Checking for updates…</source>
         <translation>正在检查更新…</translation>
     </message>
     <message>
-        <location filename="CheckForUpdatesDialog.qml" line="66"/>
         <source>Version %1 is available.</source>
         <translation>%1 版本现已可用。</translation>
     </message>
     <message>
-        <location filename="CheckForUpdatesDialog.qml" line="67"/>
         <source>Orvane is up to date.</source>
         <translation>Orvane 已是最新版本。</translation>
     </message>
     <message>
-        <location filename="CheckForUpdatesDialog.qml" line="77"/>
         <source>You have version %1.</source>
         <translation>您当前的版本为 %1。</translation>
     </message>
     <message>
-        <location filename="CheckForUpdatesDialog.qml" line="100"/>
         <source>Try again</source>
         <translation>重试</translation>
     </message>
     <message>
-        <location filename="CheckForUpdatesDialog.qml" line="106"/>
         <source>Close</source>
         <translation>关闭</translation>
     </message>
     <message>
-        <location filename="CheckForUpdatesDialog.qml" line="115"/>
         <source>Open download page</source>
         <translation>打开下载页面</translation>
     </message>
@@ -47,17 +39,14 @@
 <context>
     <name>UpdateFeedChecker</name>
     <message>
-        <location filename="../data/update_feed_checker.cpp" line="53"/>
         <source>Couldn&apos;t reach the update server. Check your connection and try again.</source>
         <translation>无法连接到更新服务器。请检查网络连接后重试。</translation>
     </message>
     <message>
-        <location filename="../data/update_feed_checker.cpp" line="56"/>
         <source>The update server answered with an error (HTTP %1). Try again later.</source>
         <translation>更新服务器返回了错误（HTTP %1）。请稍后再试。</translation>
     </message>
     <message>
-        <location filename="../data/update_feed_checker.cpp" line="60"/>
         <source>The update information couldn&apos;t be read. Try again later.</source>
         <translation>无法读取更新信息。请稍后再试。</translation>
     </message>

@@ -1,5 +1,6 @@
 #include "core/registry/app_registry.h"
 #include "core/registry/service_registry.h"
+#include "support/quick_language.h"
 #include "support/test_http_server.h"
 #include "updates/updates_bindings.h"
 
@@ -14,16 +15,20 @@ using namespace orvane;
 class Fixture : public QObject {
     Q_OBJECT
 public:
+    /// Chinese texts (true) or English (false), as when the user switches language.
+    Q_INVOKABLE void useChinese(bool chinese) { language.useChinese(chinese); }
+
     Fixture() { UpdatesBindings::registerIn(registry, server.baseUrl() + u"/appcast.xml"_s, u"0.1.0"_s); }
 
     /// The feed lists one release with this version and download page.
     Q_INVOKABLE void serveRelease(const QString& version, const QString& page)
     {
-        const QString xml = uR"(<?xml version="1.0" encoding="utf-8"?>
-<rss version="2.0" xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle">
-<channel><title>Orvane</title><item><title>Orvane %1</title>
-<sparkle:shortVersionString>%1</sparkle:shortVersionString><link>%2</link>
-</item></channel></rss>)"_s.arg(version, page.toHtmlEscaped());
+        const QString xml = QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+            "<rss version=\"2.0\" xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">"
+            "<channel><title>Orvane</title><item><title>Orvane %1</title>"
+            "<sparkle:shortVersionString>%1</sparkle:shortVersionString><link>%2</link>"
+            "</item></channel></rss>").arg(version, page.toHtmlEscaped());
         server.onRaw(u"/appcast.xml"_s, 200, xml.toUtf8(), "application/rss+xml");
     }
     /// The feed answers with an HTTP status and no feed.
@@ -34,20 +39,26 @@ public:
 
     test::TestHttpServer server;
     ServiceRegistry registry;
+    test::QuickLanguage language;
 };
 
 class Setup : public QObject {
     Q_OBJECT
 public Q_SLOTS:
+    // The fixture needs the application object (its sockets and timers), which the test
+    // main makes only after this object.
+    void applicationAvailable() { m_fixture = std::make_unique<Fixture>(); }
+
     void qmlEngineAvailable(QQmlEngine* engine)
     {
         engine->addImportPath(u"qrc:/"_s);
-        setAppRegistry(&m_fixture.registry);
-        engine->rootContext()->setContextProperty(u"Fixture"_s, &m_fixture);
+        setAppRegistry(&m_fixture->registry);
+        engine->rootContext()->setContextProperty(u"Fixture"_s, m_fixture.get());
+        m_fixture->language.setEngine(engine);
     }
 
 private:
-    Fixture m_fixture;
+    std::unique_ptr<Fixture> m_fixture;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(update_screens, Setup)

@@ -98,6 +98,25 @@ Item {
             verify(!error.visible)
         }
 
+        function test_chineseTexts() {
+            Fixture.useChinese(true)
+            try {
+                Fixture.serveStatus(500)
+                const dialog = openDialog()
+                const error = findChild(dialog, "updateErrorText")
+                tryVerify(function () { return error.visible })
+                compare(error.text, "更新服务器返回了错误（HTTP 500）。请稍后再试。")
+                Fixture.serveRelease("0.2.0", "https://orvane.ai/download")
+                mouseClick(findChild(dialog, "updateRetryButton"))
+                const result = findChild(dialog, "updateResultText")
+                tryVerify(function () { return result.visible })
+                compare(result.text, "0.2.0 版本现已可用。")
+            } finally {
+                Fixture.useChinese(false)
+            }
+        }
+
+        // Leaves a request unanswered, so it runs last (test functions run in name order).
         function test_showsProgressWhileChecking() {
             Fixture.serveNothing()
             const dialog = openDialog()
