@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Window
 import Orvane.ThemeKit
 
 // The desktop window frame: blurred translucent frame, the body, a sidebar that slides in from
@@ -74,6 +75,7 @@ Item {
         return null
     }
     onParentChanged: _foundBackdrop = _findBackdrop()
+    Window.onWindowChanged: _foundBackdrop = _findBackdrop()
     Component.onCompleted: {
         _foundBackdrop = _findBackdrop()
         _place(body, bodyHost)
