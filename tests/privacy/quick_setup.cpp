@@ -1,0 +1,81 @@
+#include "core/registry/app_registry.h"
+#include "core/registry/service_registry.h"
+#include "platform/preference_store.h"
+#include "privacy/application/consent_controller.h"
+#include "privacy/data/consent_store.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QtQuickTest>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+using namespace orvane;
+using namespace Qt::StringLiterals;
+
+namespace {
+// The policy viewer's web view needs this before the application object exists.
+void initWebEngine()
+{
+    QtWebEngineQuick::initialize();
+}
+Q_CONSTRUCTOR_FUNCTION(initWebEngine)
+} // namespace
+
+/// Lets the QML tests look at and reset what the consent controller stored.
+class ConsentTestHooks : public QObject {
+    Q_OBJECT
+public:
+    ConsentTestHooks(PreferenceStore& preferences, ConsentController& controller)
+        : m_preferences(preferences)
+        , m_controller(controller)
+    {
+    }
+
+    /// Back to a first start that has not read the store yet.
+    Q_INVOKABLE void reset()
+    {
+        m_controller.withdraw();
+        m_controller.acceptedVersion.set(std::nullopt);
+    }
+    Q_INVOKABLE void load() { m_controller.load(); }
+    Q_INVOKABLE void store(const QString& key, const QVariant& value) { m_preferences.setValue(key, value); }
+    /// The stored text of a key; "" when absent.
+    Q_INVOKABLE QString stored(const QString& key) const
+    {
+        const QVariant value = m_preferences.value(key);
+        return value.isValid() ? value.toString() : QString();
+    }
+    Q_INVOKABLE bool hasKey(const QString& key) const { return m_preferences.contains(key); }
+    /// -1 while nothing is loaded.
+    Q_INVOKABLE int acceptedVersion() const { return m_controller.acceptedVersion.get().value_or(-1); }
+
+private:
+    PreferenceStore& m_preferences;
+    ConsentController& m_controller;
+};
+
+class PrivacySetup : public QObject {
+    Q_OBJECT
+public:
+    PrivacySetup()
+    {
+        auto& preferences = m_registry.put<PreferenceStore>(std::make_shared<MemoryPreferenceStore>());
+        auto& controller = m_registry.put(std::make_shared<ConsentController>(ConsentStore::open(preferences)));
+        m_hooks = std::make_unique<ConsentTestHooks>(preferences, controller);
+        setAppRegistry(&m_registry);
+    }
+
+public Q_SLOTS:
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        engine->addImportPath(u"qrc:/"_s);
+        engine->rootContext()->setContextProperty(u"consentTest"_s, m_hooks.get());
+    }
+
+private:
+    ServiceRegistry m_registry;
+    std::unique_ptr<ConsentTestHooks> m_hooks;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(tst_privacy_qml, PrivacySetup)
+#include "quick_setup.moc"
