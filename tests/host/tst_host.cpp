@@ -7,7 +7,7 @@
 #include <QQmlListReference>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSignalSpy>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,10 +52,16 @@ private Q_SLOTS:
         QVERIFY(third);
         QVERIFY(QByteArray(third->metaObject()->className()).contains("MenuSeparator"));
 
-        QVERIFY(QGuiApplication::quitOnLastWindowClosed());
-        QSignalSpy lastClosed(qGuiApp, &QGuiApplication::lastWindowClosed);
-        window->close();
-        QTRY_COMPARE(lastClosed.size(), 1);
+        // Closing the window ends the application's event loop.
+        bool timedOut = false;
+        QTimer::singleShot(0, window, [window] { window->close(); });
+        QTimer::singleShot(10000, qGuiApp, [&timedOut] {
+            timedOut = true;
+            QCoreApplication::exit(3);
+        });
+        const int rc = QCoreApplication::exec();
+        QVERIFY(!timedOut);
+        QCOMPARE(rc, 0);
     }
 };
 
