@@ -53,16 +53,21 @@ TestCase {
         wait(120)
     }
     function signIn(email) {
+        tryVerify(function() { const stack = find("authStack"); return stack && !stack.busy }, 15000)
+        waitFor("loginSubmit")
         waitFor("loginEmail").text = email
         find("loginPassword").text = demoPassword
-        mouseClick(find("loginSubmit"))
+        const submit = find("loginSubmit")
+        tryVerify(function() { return submit.enabled })
+        mouseClick(submit)
         waitFor("shellPage")
     }
 
     function test_tour() {
         for (const width of [1280, 600]) {
             app = appComponent.createObject(null, { width: width, height: 800 })
-            const consent = find("consentSheet")
+            wait(500)
+            const consent = find("consent-agree-action")
             if (consent && consent.visible) {
                 shoot("consent")
                 mouseClick(waitFor("consent-agree-toggle"))
