@@ -10,7 +10,7 @@
 #include <QQmlComponent>
 #include <QQmlProperty>
 #include <QQuickWindow>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <QSGRendererInterface>
 
 using namespace Qt::StringLiterals;
 
@@ -35,9 +35,11 @@ void installApplicationMenu(QQmlApplicationEngine& engine, QQuickWindow& window)
 
 void prepareProcess()
 {
-    // Only sets process options (shared GL contexts); the browser engine starts with the first
-    // web view a screen creates.
-    QtWebEngineQuick::initialize();
+    // What the web view needs before the application object exists: shared GL contexts and
+    // the OpenGL scene graph. The web engine library itself is loaded, and its browser
+    // process started, only when a screen first shows a web view.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
 }
 
 void configureApplication(QGuiApplication& app)
