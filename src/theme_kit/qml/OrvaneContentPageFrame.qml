@@ -21,6 +21,16 @@ Item {
     readonly property real bottomPadding: 28
 
     function _place() {
+        // Only the current body stays in the frame (Bindings are not visual children).
+        const children = []
+        for (const host of [fixedHost, scrollHost]) {
+            for (let i = 0; i < host.children.length; ++i)
+                children.push(host.children[i])
+        }
+        for (const child of children) {
+            if (child !== body)
+                child.parent = null
+        }
         if (!body)
             return
         body.parent = scrollable ? scrollHost : fixedHost

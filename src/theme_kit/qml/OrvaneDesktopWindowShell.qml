@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Window
 import Orvane.ThemeKit
 
 // The desktop window frame: blurred translucent frame, the body, a sidebar that slides in from
@@ -48,7 +49,15 @@ Item {
         t: shell.t
     }
 
+    // A replaced body or sidebar leaves its host, so only the current one is on screen.
     function _place(item, host) {
+        const children = []
+        for (let i = 0; i < host.children.length; ++i)
+            children.push(host.children[i])
+        for (const child of children) {
+            if (child !== item)
+                child.parent = null
+        }
         if (!item)
             return
         item.parent = host
@@ -66,6 +75,7 @@ Item {
         return null
     }
     onParentChanged: _foundBackdrop = _findBackdrop()
+    Window.onWindowChanged: _foundBackdrop = _findBackdrop()
     Component.onCompleted: {
         _foundBackdrop = _findBackdrop()
         _place(body, bodyHost)

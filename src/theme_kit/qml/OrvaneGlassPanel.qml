@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
+import QtQuick.Window
 import Orvane.ThemeKit
 
 // Frosted glass: what lies behind is blurred, then a translucent gradient, a hairline border,
@@ -25,13 +26,27 @@ Pane {
         for (let p = root.parent; p; p = p.parent) {
             if (p.orvaneBackdrop !== undefined && p.orvaneBackdrop)
                 return p.orvaneBackdrop
-            if (overlay && p === overlay)
-                return root.T.ApplicationWindow.contentItem
+            if (overlay && p === overlay) {
+                // In a popup: what lies behind is the window's content, never the overlay.
+                const content = root.T.ApplicationWindow.contentItem
+                if (content)
+                    return content
+                const siblings = overlay.parent ? overlay.parent.children : []
+                for (let i = 0; i < siblings.length; ++i) {
+                    if (siblings[i] !== overlay)
+                        return siblings[i]
+                }
+                return null
+            }
         }
         return null
     }
 
+    // Looked up again whenever the panel may have moved to another tree: a popup's content
+    // joins the window's overlay only when the popup opens.
     onParentChanged: _foundBackdrop = _findBackdrop()
+    onVisibleChanged: if (visible) _foundBackdrop = _findBackdrop()
+    Window.onWindowChanged: _foundBackdrop = _findBackdrop()
     Component.onCompleted: _foundBackdrop = _findBackdrop()
 
     padding: 20

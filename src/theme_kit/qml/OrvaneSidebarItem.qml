@@ -8,8 +8,8 @@ AbstractButton {
 
     /// Icon name.
     property string iconName: ""
-    /// Row text.
-    property string label: ""
+    /// Row text (same as `text`).
+    property string label: text
     property bool selected: false
 
     /// Emitted on a tap (same as clicked).
@@ -20,7 +20,6 @@ AbstractButton {
                                          : OrvaneTheme.dark ? OrvaneTheme.withAlpha(OrvaneTheme.tokens.textSecondary, 0.92)
                                          : OrvaneTheme.tokens.textSecondary
 
-    text: label
     hoverEnabled: true
     leftPadding: 10
     rightPadding: 10

@@ -1,6 +1,8 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtTest
+import QtQuick.Templates as T
 import Orvane.ThemeKit
 
 Item {
@@ -28,6 +30,16 @@ Item {
         }
     }
 
+    Popup {
+        id: popup
+        x: 100
+        y: 100
+        OrvaneGlassPanel {
+            id: popupPanel
+            OrvaneText { text: "In a popup" }
+        }
+    }
+
     TestCase {
         name: "GlassPanel"
         when: windowShown
@@ -40,6 +52,17 @@ Item {
 
         function test_findsTheCanvasBehindIt() {
             compare(panel.effectiveBackdrop, canvas.orvaneBackdrop)
+        }
+
+        function test_inAPopupBlursTheWindowContent() {
+            popup.open()
+            tryVerify(function() { return popup.opened })
+            const behind = popupPanel.effectiveBackdrop
+            verify(behind !== null)
+            // The window content lies behind the popup; the overlay holding the panel does not.
+            verify(behind !== popup.T.Overlay.overlay)
+            compare(behind, window)
+            popup.close()
         }
 
         function test_sampledAreaFollowsTheLayout() {

@@ -145,6 +145,18 @@ Item {
             compare(child(shell, "desktopHeaderTitle").text, "Conversations")
         }
 
+        function test_replacedBodyLeavesTheShell() {
+            const shell = createTemporaryObject(bareShell, window)
+            const first = shell.body
+            const host = child(shell, "desktopShellBody")
+            compare(first.parent, host)
+            shell.body = Qt.createQmlObject("import QtQuick; Item {}", window)
+            compare(host.children.length, 1)
+            compare(host.children[0], shell.body)
+            verify(first.parent !== host)
+            compare(shell.body.width, host.width)
+        }
+
         function test_noTitleNoActionsNoHeaderBand() {
             const shell = createTemporaryObject(bareShell, window)
             verify(shell)
