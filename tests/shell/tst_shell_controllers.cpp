@@ -9,6 +9,7 @@
 #include "platform/preference_store.h"
 #include "platform/secure_store.h"
 #include "shell/application/locale_controller.h"
+#include "shell/application/shell_controller.h"
 #include "shell/application/theme_controller.h"
 #include "shell/shell_bindings.h"
 
@@ -150,6 +151,29 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::logic_error, registry.put(std::make_shared<Counter>()));
     }
 
+    void shellControllerChangesOnlyWhatDiffers()
+    {
+        ShellController shell;
+        int destinationChanges = 0;
+        int sidebarChanges = 0;
+        connect(&shell.destination, &ObservableBase::changed, [&] { ++destinationChanges; });
+        connect(&shell.sidebarVisible, &ObservableBase::changed, [&] { ++sidebarChanges; });
+        QCOMPARE(shell.destination.get(), ShellDestination::Conversations);
+        QVERIFY(!shell.sidebarVisible.get());
+
+        shell.select(ShellDestination::Conversations); // the current one: nothing re-renders
+        QCOMPARE(destinationChanges, 0);
+        shell.select(ShellDestination::Account);
+        QCOMPARE(destinationChanges, 1);
+
+        shell.toggleSidebar();
+        QVERIFY(shell.sidebarVisible.get());
+        shell.toggleSidebar();
+        QVERIFY(!shell.sidebarVisible.get());
+        shell.hideSidebar();
+        QCOMPARE(sidebarChanges, 2);
+    }
+
     void startUpOrder()
     {
         ServiceRegistry registry;
@@ -162,7 +186,7 @@ private Q_SLOTS:
         const std::vector<std::type_index> expected { typeid(PreferenceStore), typeid(SecureStore),
             typeid(KernelApiConfig), typeid(SecureTokenStore), typeid(AuthSessionStore),
             typeid(KernelApiHttpClient), typeid(AuthApi), typeid(AuthController), typeid(ThemeController),
-            typeid(LocaleController) };
+            typeid(LocaleController), typeid(ShellController) };
         QVERIFY(registry.order() == expected);
         QCOMPARE(registry.find<ThemeController>().mode.get(), AppThemeMode::Dark);
         // The controller started its restore when registered; with nothing stored it ends signed out.
