@@ -52,16 +52,19 @@ Item {
             y: 0
             implicitWidth: 20
             implicitHeight: 20
-            radius: 5
-            color: box.checked ? OrvaneTheme.tokens.accent : OrvaneTheme.tokens.controlFill
-            border.width: box.checked ? 0 : 1.2
-            border.color: root.activeFocus ? OrvaneTheme.tokens.accent : OrvaneTheme.tokens.controlBorder
+            radius: 6
+            // The theme's check-box colours, at the compact 20 px size.
+            color: box.checked ? OrvaneTheme.components.checkboxSelected : OrvaneTheme.components.checkboxFill
+            border.width: 1.2
+            border.color: box.checked ? OrvaneTheme.components.checkboxSelected
+                        : root.activeFocus ? OrvaneTheme.components.inputBorderFocused
+                        : OrvaneTheme.components.checkboxBorder
             OrvaneIcon {
                 anchors.centerIn: parent
                 visible: box.checked
                 name: "check"
                 size: 14
-                color: OrvaneTheme.readableForeground(OrvaneTheme.tokens.accent)
+                color: OrvaneTheme.readableForeground(OrvaneTheme.components.checkboxSelected)
             }
         }
         contentItem: Item {}
