@@ -68,6 +68,24 @@ int main(int argc, char** argv)
     // "--stream-only" skips the slow naive estimate (for profiling the streaming path).
     const bool streamOnly = argc > 1 && qstrcmp(argv[1], "--stream-only") == 0;
     const QString text = answer();
+    if (argc > 1 && qstrcmp(argv[1], "--trace") == 0) {
+        // Every delta that parsed blocks, with what it handed to the parser.
+        StreamingMarkdown stream;
+        for (int i = 0; i < 5000; ++i) {
+            const qsizetype from = text.size() * i / 5000;
+            const qsizetype to = text.size() * (i + 1) / 5000;
+            const qint64 parsed = stream.parsedCharacters();
+            const qint64 quiet = stream.plainAppends() + stream.inlineParses();
+            stream.append(QStringView(text).mid(from, to - from));
+            const QString delta = text.mid(from, to - from).replace(u'\n', u"\\n"_s);
+            const char* kind = stream.plainAppends() + stream.inlineParses() != quiet
+                ? (stream.parsedCharacters() != parsed ? "words" : "plain")
+                : "blocks";
+            std::printf("%6d %-6s %5lld  %s\n", i, kind, static_cast<long long>(stream.parsedCharacters() - parsed),
+                delta.toUtf8().constData());
+        }
+        return 0;
+    }
     if (argc > 1 && qstrcmp(argv[1], "--print-answer") == 0) {
         std::fputs(text.toUtf8().constData(), stdout);
         return 0;
@@ -91,6 +109,7 @@ int main(int argc, char** argv)
     std::vector<double> streamed;
     qint64 parsed = 0;
     qint64 plain = 0;
+    qint64 inlineParses = 0;
     int appends = 0;
     for (int run = 0; run < (streamOnly ? 50 : 5); ++run) {
         StreamingMarkdown stream;
@@ -102,6 +121,7 @@ int main(int argc, char** argv)
         streamed.push_back(double(timer.nsecsElapsed()) / 1e6);
         parsed = stream.parsedCharacters();
         plain = stream.plainAppends();
+        inlineParses = stream.inlineParses();
         if (!sameContent(stream.blocks(), renderMarkdown(text))) {
             std::fprintf(stderr, "streamed blocks differ from a whole parse\n");
             return 1;
@@ -123,6 +143,8 @@ int main(int argc, char** argv)
     std::printf("streamed, all %d deltas:               %.3f ms (median of 5) = %.2fx one parse\n", appends, streamMs, streamMs / onceMs);
     std::printf("characters handed to the parser while streaming: %lld (%.2fx the answer); deltas applied without parsing: %lld\n",
         static_cast<long long>(parsed), double(parsed) / double(text.size()), static_cast<long long>(plain));
+    std::printf("deltas that re-parsed only the words after the last closed construct: %lld; deltas that parsed blocks: %lld\n",
+        static_cast<long long>(inlineParses), static_cast<long long>(appends - plain - inlineParses));
     std::printf("re-parsing everything on every delta (estimated from %d samples): %.0f ms = %.0fx one parse\n", sampled, naive,
         naive / onceMs);
     return 0;

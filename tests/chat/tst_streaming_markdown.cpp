@@ -67,6 +67,50 @@ private Q_SLOTS:
         }
     }
 
+    void equalsFullParseForDenseInlineSyntax()
+    {
+        // Lines thick with inline syntax, where the streaming parser re-parses only the words
+        // after the last point where everything was closed, and where paragraphs end and
+        // blocks start: every prefix must show exactly what a full parse shows.
+        static const QStringList words = { u"word"_s, u"Text"_s, u"snake_case"_s, u"2024"_s, u"e.g."_s, u"中文"_s,
+            u"naïve"_s, u"www.example.com"_s, u"https://a.example/x_(y)"_s, u"me@ex.org"_s, u"&amp;"_s, u"&copy"_s };
+        static const QStringList syntax = { u"*"_s, u"**"_s, u"***"_s, u"_"_s, u"__"_s, u"~"_s, u"~~"_s, u"`"_s,
+            u"``"_s, u"$"_s, u"$$"_s, u"x^2"_s, u"{"_s, u"}"_s, u"["_s, u"]"_s, u"("_s, u")"_s, u"]("_s, u"!["_s, u"<"_s,
+            u">"_s, u"<b>"_s, u"</b>"_s, u"!"_s, u"."_s, u","_s, u";"_s, u":"_s, u"-"_s, u"+"_s, u"#"_s, u"|"_s,
+            u"\""_s, u"'"_s, u"\t"_s, u"\\"_s, u"\\("_s, u"\\)"_s, u"]:"_s };
+        static const QStringList lineStarts = { u"\n"_s, u"\n\n"_s, u"\n- "_s, u"\n1. "_s, u"\n  "_s, u"\n> "_s, u"\n# "_s,
+            u"\n---\n"_s, u"\n**"_s, u"\n`"_s, u"\n2024 "_s, u"\n-x"_s, u"\n| a | b |\n|---|---|\n"_s, u"\n```\n"_s };
+        const int texts = std::max(400, qEnvironmentVariableIntValue("ORVANE_STREAM_SEEDS") * 40);
+        for (quint32 seed = 1; seed <= quint32(texts); ++seed) {
+            QRandomGenerator random(seed);
+            QString text;
+            for (int piece = 0, pieces = random.bounded(20, 80); piece < pieces; ++piece) {
+                const int pick = random.bounded(100);
+                if (pick < 40)
+                    text += words.at(random.bounded(words.size()));
+                else if (pick < 70)
+                    text += u' ';
+                else if (pick < 96)
+                    text += syntax.at(random.bounded(syntax.size()));
+                else
+                    text += lineStarts.at(random.bounded(lineStarts.size()));
+            }
+            StreamingMarkdown stream;
+            qsizetype pos = 0;
+            while (pos < text.size()) {
+                const qsizetype end = std::min(text.size(), pos + random.bounded(1, 12));
+                stream.append(QStringView(text).mid(pos, end - pos));
+                pos = end;
+                const BlockList expected = renderMarkdown(text.left(pos));
+                if (!sameContent(stream.blocks(), expected)) {
+                    qWarning().noquote() << "seed" << seed << "text" << text.left(pos) << "\n--- streamed:\n"
+                                         << dumpBlocks(stream.blocks()) << "--- full parse:\n" << dumpBlocks(expected);
+                    QFAIL("streamed blocks differ from a full parse");
+                }
+            }
+        }
+    }
+
     void finishedBlocksKeepTheirIdentity()
     {
         StreamingMarkdown stream;
@@ -127,7 +171,8 @@ private Q_SLOTS:
         QTest::newRow("words after strong text") << u"it is **bold**"_s << u" and plain"_s << true;
         QTest::newRow("words after a space after strong text") << u"an *em* "_s << u"x"_s << true;
         QTest::newRow("words after code and math") << u"see `a` and $x^2$"_s << u" then more"_s << true;
-        QTest::newRow("words after a link") << u"see [l](https://a.example)"_s << u" then more"_s << false;
+        QTest::newRow("words after a link") << u"see [l](https://a.example)"_s << u" then more"_s << true;
+        QTest::newRow("words after an unsafe link ending like its text") << u"see [a)](foo)"_s << u" more"_s << true;
         QTest::newRow("a space after an image") << u"see ![cat](c.png)"_s << u" "_s << true;
         QTest::newRow("after an intraword underscore") << u"snake_"_s << u" case"_s << true;
         QTest::newRow("letters right after a closing delimiter") << u"an *em*"_s << u"x"_s << false;

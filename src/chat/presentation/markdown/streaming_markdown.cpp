@@ -3,6 +3,7 @@
 #include "bare_latex.h"
 #include "markdown_parser.h"
 #include "markdown_renderer.h"
+#include "streaming_text_rules.h"
 
 using namespace Qt::StringLiterals;
 
@@ -64,11 +65,33 @@ void StreamingMarkdown::append(QStringView delta)
 {
     if (delta.isEmpty() && !m_text.isEmpty())
         return;
-    if (appendWithoutParsing(delta))
+    // The rest of the current line often needs no parse of the block, and once it is in, a
+    // blank line after it closes a paragraph without parsing it again.
+    qsizetype lineBreak = 0;
+    while (lineBreak < delta.size() && delta.at(lineBreak) != u'\n' && delta.at(lineBreak) != u'\r')
+        ++lineBreak;
+    if (lineBreak == delta.size()) {
+        if (appendWithinLine(delta))
+            return;
+    } else if (lineBreak > 0 && appendWithinLine(delta.first(lineBreak))) {
+        delta = delta.sliced(lineBreak);
+    }
+    if (!delta.isEmpty() && delta.front() == u'\n' && !m_referencesPossible && appendLineBreak(delta))
         return;
     const qsizetype previousLength = m_text.size();
     m_text.append(delta);
     update(previousLength);
+}
+
+bool StreamingMarkdown::appendWithinLine(QStringView delta)
+{
+    if (appendToInlineTail(delta))
+        return true;
+    if (!appendWithoutParsing(delta))
+        return false;
+    // That path knows nothing of the inline content's open constructs.
+    m_inline.valid = false;
+    return true;
 }
 
 void StreamingMarkdown::reset()
@@ -92,9 +115,11 @@ void StreamingMarkdown::update(qsizetype previousLength)
     // In untouched text that is the start of the previous last line: it was incomplete, and a
     // block may have ended only because of what that line held so far.
     qsizetype changed = 0;
+    qsizetype finishedParagraph = -1;
     if (!m_entries.isEmpty() && !m_referencesPossible && wrapped == m_parsedWrapped) {
         changed = previousFixed;
         if (!wrapped) {
+            finishedParagraph = finishedBlockEnd(previousLength);
             changed = previousLength;
             while (changed > 0 && m_text.at(changed - 1) != u'\n' && m_text.at(changed - 1) != u'\r')
                 --changed;
@@ -121,6 +146,8 @@ void StreamingMarkdown::update(qsizetype previousLength)
                 from = std::min(from, m_entries[i].start);
         }
     }
+    if (finishedParagraph >= 0)
+        from = finishedParagraph;
     // Starts never decrease, so the kept entries are found from the end.
     qsizetype keep = m_entries.size();
     while (keep > 0 && m_entries[keep - 1].start >= from)
@@ -151,9 +178,12 @@ void StreamingMarkdown::update(qsizetype previousLength)
     }
 
     qsizetype previousIndex = 0;
+    const MarkdownNode* lastNode = parsedBlocks.isEmpty() ? nullptr : &parsedBlocks.last().node;
     for (qsizetype i = 0; i < parsedBlocks.size(); ++i) {
         const ParsedBlock& parsed = parsedBlocks[i];
-        Entry entry { starts[i], MarkdownRenderer::renderBlock(parsed.node), -1, parsed.endsAtBlankLine, parsed.shape };
+        Entry entry { starts[i], MarkdownRenderer::renderBlock(parsed.node), -1, parsed.endsAtBlankLine, parsed.shape,
+            (parsed.shape == ParsedBlock::Shape::Paragraph || parsed.shape == ParsedBlock::Shape::List)
+                && streaming::lastParagraph(parsed.node) != nullptr };
         if (parsed.startLine >= 1 && parsed.endLine >= parsed.startLine)
             entry.after = from + lines.offsetOf(parsed.endLine + 1);
         // A block that comes out the same keeps its identity.
@@ -169,6 +199,58 @@ void StreamingMarkdown::update(qsizetype previousLength)
         m_entries.append(std::move(entry));
     }
     m_blank = QStringView(m_text).trimmed().isEmpty();
+    captureInlineTail(lastNode);
+}
+
+qsizetype StreamingMarkdown::finishedBlockEnd(qsizetype previousLength) const
+{
+    // A top-level block whose last line was complete in the previous text (its model is that
+    // of the text so far) and after which a complete blank line follows: a paragraph is then
+    // final, and so is a list ending in a paragraph once a line starting with a letter at the
+    // margin follows (no item, no indented continuation). Parsing starts after the blank line.
+    // Carriage returns take the general path.
+    const Entry& last = m_entries.last();
+    if (!last.endsInParagraph || last.after <= 0 || last.after > previousLength)
+        return -1;
+    const QStringView text(m_text);
+    qsizetype pos = last.after;
+    if (text.at(pos - 1) == u'\r')
+        return -1;
+    if (text.at(pos - 1) != u'\n') {
+        if (pos != previousLength || pos >= text.size() || text.at(pos) != u'\n')
+            return -1;
+        ++pos;
+    }
+    while (pos < text.size() && (text.at(pos) == u' ' || text.at(pos) == u'\t'))
+        ++pos;
+    if (pos >= text.size() || text.at(pos) != u'\n')
+        return -1;
+    ++pos;
+    if (last.shape == ParsedBlock::Shape::List && (pos >= text.size() || !text.at(pos).isLetter()))
+        return -1;
+    return pos;
+}
+
+bool StreamingMarkdown::appendLineBreak(QStringView delta)
+{
+    // A line break (and whitespace) after the last line of a block ending in a paragraph
+    // changes nothing it shows; whatever the next line holds is decided when it comes.
+    if (m_entries.isEmpty() || wrappedMode() || delta.isEmpty() || delta.front() != u'\n')
+        return false;
+    for (const QChar c : delta.sliced(1)) {
+        if (!streaming::isGap(c))
+            return false;
+    }
+    Entry& last = m_entries.last();
+    const qsizetype previousLength = m_text.size();
+    if (!last.endsInParagraph || !last.block || last.after != previousLength || previousLength == 0
+        || m_text.back() == u'\n' || m_text.back() == u'\r')
+        return false;
+    m_text.append(delta);
+    last.after = previousLength + 1;
+    m_inline.valid = false;
+    ++m_plainAppends;
+    return true;
 }
 
 void StreamingMarkdown::scanParagraphs()

@@ -25,6 +25,9 @@ public:
     [[nodiscard]] qint64 parsedCharacters() const { return m_parsedCharacters; }
     /// Deltas that only extended the text at the end of the last block, with no parse at all.
     [[nodiscard]] qint64 plainAppends() const { return m_plainAppends; }
+    /// Deltas within the last line of a paragraph that re-parsed only the words after the last
+    /// point where every construct before it was closed.
+    [[nodiscard]] qint64 inlineParses() const { return m_inlineParses; }
 
 private:
     struct Entry {
@@ -33,11 +36,41 @@ private:
         qsizetype after = -1; ///< offset of the line after its last line; -1 when unknown
         bool endsAtBlankLine = false;
         ParsedBlock::Shape shape = ParsedBlock::Shape::Other;
+        /// Its last leaf is a paragraph, which line breaks and blank lines after it leave as is.
+        bool endsInParagraph = false;
+    };
+
+    /// Inline content of the last paragraph up to `end` in which nothing is left open: no
+    /// delimiter, bracket, backtick or dollar waits for a partner, so no later text can change
+    /// these spans.
+    struct ClosedInline {
+        InlineSpans spans;
+        qsizetype end = 0;
+        /// The last top-level node is a text node (shown as spans.last()): text that follows
+        /// it directly joins it.
+        bool lastIsText = false;
+    };
+    /// The last paragraph while text is appended to its last line (see streaming_inline_tail.cpp).
+    struct InlineTail {
+        bool valid = false;
+        qsizetype contentStart = 0; ///< where the content of the last line starts
+        /// When not `open`, the whole paragraph; its end is followed by whitespace at most.
+        ClosedInline current;
+        /// A closed prefix that whitespace follows; the words after it parse on their own.
+        ClosedInline checkpoint;
+        bool hasCheckpoint = false;
+        /// The words after `checkpoint` leave something open, so `current` is not known.
+        bool open = false;
     };
 
     void reset();
+    bool appendWithinLine(QStringView delta);
     void update(qsizetype previousLength);
     bool appendWithoutParsing(QStringView delta);
+    bool appendToInlineTail(QStringView delta);
+    void captureInlineTail(const MarkdownNode* lastNode);
+    [[nodiscard]] qsizetype finishedBlockEnd(qsizetype previousLength) const;
+    bool appendLineBreak(QStringView delta);
     void scanParagraphs();
     void finishParagraph(qsizetype begin, qsizetype end);
     [[nodiscard]] bool wrappedMode() const { return m_anyFinishedWrapped || m_tailWrapped; }
@@ -60,7 +93,9 @@ private:
     bool m_blank = true;
     qint64 m_parsedCharacters = 0;
     qint64 m_plainAppends = 0;
+    qint64 m_inlineParses = 0;
     bool m_tailHasBackslash = false;
+    InlineTail m_inline;
 };
 
 } // namespace orvane::markdown

@@ -1,5 +1,6 @@
 #include "math_delimiters.h"
 #include "streaming_markdown.h"
+#include "streaming_text_rules.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,17 +13,8 @@ namespace orvane::markdown {
 
 namespace {
 
-/// Characters that, after the first character of a line, start no Markdown syntax and cannot
-/// complete one that is still open: no emphasis or strike delimiter, bracket, parenthesis,
-/// backtick, dollar, backslash, angle bracket, colon, semicolon (entities) or line break.
-bool isPlainCharacter(QChar c)
-{
-    static constexpr char16_t punctuation[] = u" ,.?!'\"-/%+=#|&";
-    if (c.unicode() < 0x80)
-        return c.isLetterOrNumber() || std::char_traits<char16_t>::find(punctuation, sizeof(punctuation) / 2 - 1, c.unicode());
-    return !c.isSurrogate() && !c.isSpace() && c != QChar(QChar::ReplacementCharacter)
-        && !(c.unicode() >= delimiter::openBracket && c.unicode() <= delimiter::closeParen);
-}
+using streaming::contentStart;
+using streaming::isPlainCharacter;
 
 bool isPlainTextSpan(const InlineSpan& span, QChar end)
 {
@@ -70,31 +62,6 @@ BlockPtr withAppendedText(const MarkdownBlock& block, const QString& text, QChar
         return copy;
     }
     return appendToSpans(copy->items.last().spans, text, end, newSpan) ? copy : nullptr;
-}
-
-/// Where the content of a line starts: after indentation and, in a list, after a list marker.
-qsizetype contentStart(QStringView line, bool allowListMarker)
-{
-    qsizetype i = 0;
-    while (i < line.size() && (line.at(i) == u' ' || line.at(i) == u'\t'))
-        ++i;
-    if (!allowListMarker || i >= line.size())
-        return i;
-    qsizetype marker = i;
-    if (line.at(marker) == u'-' || line.at(marker) == u'+' || line.at(marker) == u'*') {
-        ++marker;
-    } else {
-        while (marker < line.size() && marker - i < 9 && line.at(marker).isDigit() && line.at(marker).unicode() < 0x80)
-            ++marker;
-        if (marker == i || marker >= line.size() || (line.at(marker) != u'.' && line.at(marker) != u')'))
-            return i;
-        ++marker;
-    }
-    if (marker >= line.size() || (line.at(marker) != u' ' && line.at(marker) != u'\t'))
-        return i;
-    while (marker < line.size() && (line.at(marker) == u' ' || line.at(marker) == u'\t'))
-        ++marker;
-    return marker;
 }
 
 } // namespace
@@ -173,6 +140,7 @@ bool StreamingMarkdown::appendWithoutParsing(QStringView delta)
     if (!updated)
         return false;
     m_text.append(delta);
+    m_entries.last().after = m_text.size();
     m_entries.last().block = updated;
     m_blocks.last() = std::move(updated);
     ++m_plainAppends;

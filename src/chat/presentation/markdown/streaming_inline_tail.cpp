@@ -1,0 +1,318 @@
+#include "markdown_renderer.h"
+#include "streaming_markdown.h"
+#include "streaming_text_rules.h"
+
+using namespace Qt::StringLiterals;
+
+namespace orvane::markdown {
+
+// Most deltas land in the last line of the paragraph (or list item) being written, and most of
+// those contain some syntax: "**", "`", "[", "$". Re-parsing the whole paragraph for each costs
+// the paragraph's length every time. Instead, the paragraph's inline content is cut at
+// whitespace after which nothing is left open: every delimiter run, bracket, backtick string
+// and dollar before the cut has found its partner or been given up as text in a way no later
+// text can change (an unpartnered one shows as literal text, which is what is checked). Then
+// the inline parse of the whole line is the parse before the cut, the whitespace, and the parse
+// of the words after it on their own; only those words are parsed. Each delta re-parses only
+// the words since the last such cut; plain words are appended with no parse at all.
+//
+// Block structure stays put meanwhile: the line's start already rules out every block construct
+// (lineKeepsItsBlock), and no delta here holds a line break, backslash or "]:".
+
+namespace {
+
+using streaming::isGap;
+using streaming::isPlainCharacter;
+
+/// Text that an open construct leaves behind: an emphasis, strike or bracket opener without a
+/// partner, a backtick string or dollar without a closer, raw HTML. Code and math content are
+/// not text; a backslash never reaches this path.
+bool leavesSomethingOpen(const InlineSpans& spans)
+{
+    for (const InlineSpan& span : spans) {
+        if (span.kind != InlineSpan::Kind::Text)
+            continue;
+        for (const QChar c : span.text) {
+            switch (c.unicode()) {
+            case u'*':
+            case u'_':
+            case u'~':
+            case u'`':
+            case u'$':
+            case u'[':
+            case u'<':
+            case u'\\':
+                return true;
+            default:
+                break;
+            }
+        }
+    }
+    return false;
+}
+
+bool allPlain(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), isPlainCharacter);
+}
+
+/// Words an autolink could start in or grow into: "www.", a scheme's ":", an email's "@".
+bool mayStartAutolink(QStringView text)
+{
+    return text.contains(u"www"_s, Qt::CaseInsensitive) || text.contains(u'@') || text.contains(u':');
+}
+
+int nodeDepth(const QList<MarkdownNode>& nodes, int limit)
+{
+    int deepest = 0;
+    for (const MarkdownNode& node : nodes) {
+        if (deepest >= limit)
+            break;
+        if (!node.children.isEmpty())
+            deepest = std::max(deepest, 1 + nodeDepth(node.children, limit));
+    }
+    return deepest;
+}
+
+/// The spans holding the document-order last inline content of a block, following the
+/// renderer: a paragraph's spans; in a list, the last item's last block, or its own spans.
+const InlineSpans* lastInlineSpans(const MarkdownBlock& block, int depth)
+{
+    if (block.kind == MarkdownBlock::Kind::Paragraph)
+        return &block.spans;
+    if (block.kind != MarkdownBlock::Kind::List || block.items.isEmpty() || depth > 8)
+        return nullptr;
+    const ListItem& item = block.items.last();
+    if (item.blocks.isEmpty())
+        return &item.spans;
+    return item.blocks.last() ? lastInlineSpans(*item.blocks.last(), depth + 1) : nullptr;
+}
+
+BlockPtr withLastInlineSpans(const MarkdownBlock& block, InlineSpans spans, int depth)
+{
+    auto copy = std::make_shared<MarkdownBlock>(block);
+    if (block.kind == MarkdownBlock::Kind::Paragraph) {
+        copy->spans = std::move(spans);
+        return copy;
+    }
+    if (block.kind != MarkdownBlock::Kind::List || block.items.isEmpty() || depth > 8)
+        return nullptr;
+    ListItem& item = copy->items.last();
+    if (item.blocks.isEmpty()) {
+        item.spans = std::move(spans);
+        return copy;
+    }
+    if (!item.blocks.last())
+        return nullptr;
+    BlockPtr inner = withLastInlineSpans(*item.blocks.last(), std::move(spans), depth + 1);
+    if (!inner)
+        return nullptr;
+    item.blocks.last() = std::move(inner);
+    return copy;
+}
+
+InlineSpan textSpan(QString text)
+{
+    InlineSpan span;
+    span.text = std::move(text);
+    return span;
+}
+
+} // namespace
+
+void StreamingMarkdown::captureInlineTail(const MarkdownNode* lastNode)
+{
+    m_inline = {};
+    if (!lastNode || m_entries.isEmpty() || wrappedMode() || m_referencesPossible || m_tailHasBackslash)
+        return;
+    const Entry& last = m_entries.last();
+    const bool list = last.shape == ParsedBlock::Shape::List;
+    if (!last.block || last.after != m_text.size() || (last.shape != ParsedBlock::Shape::Paragraph && !list))
+        return;
+    qsizetype lineStart = m_text.size();
+    while (lineStart > 0 && m_text.at(lineStart - 1) != u'\n' && m_text.at(lineStart - 1) != u'\r')
+        --lineStart;
+    const QStringView line = QStringView(m_text).sliced(lineStart);
+    if (!streaming::lineKeepsItsBlock(line, list) || lineStart < last.start)
+        return;
+    const MarkdownNode* paragraph = streaming::lastParagraph(*lastNode);
+    if (!paragraph || paragraph->children.isEmpty())
+        return;
+    InlineSpans spans = MarkdownInlineRenderer::inlineSpans(paragraph->children);
+    const InlineSpans* shown = lastInlineSpans(*last.block, 0);
+    if (!shown || *shown != spans || spans.isEmpty() || leavesSomethingOpen(spans))
+        return;
+    const qsizetype contentStart = lineStart + streaming::contentStart(line, list);
+    qsizetype end = m_text.size();
+    while (end > contentStart && isGap(m_text.at(end - 1)))
+        --end;
+    m_inline.valid = true;
+    m_inline.contentStart = contentStart;
+    m_inline.current = { std::move(spans), end, paragraph->children.last().isText() };
+}
+
+bool StreamingMarkdown::appendToInlineTail(QStringView delta)
+{
+    InlineTail& tail = m_inline;
+    if (!tail.valid || delta.isEmpty() || m_entries.isEmpty() || !m_entries.last().block || wrappedMode()
+        || m_referencesPossible || m_tailHasBackslash)
+        return false;
+    for (const QChar c : delta) {
+        if (c == u'\n' || c == u'\r' || c == u'\\')
+            return false;
+    }
+    const qsizetype previousLength = m_text.size();
+    m_text.append(delta);
+    const QStringView text(m_text);
+    const auto fail = [&] {
+        m_text.truncate(previousLength);
+        return false;
+    };
+    // A link reference definition anywhere changes links everywhere: the full path handles it.
+    if (text.sliced(std::max<qsizetype>(0, previousLength - 1)).contains(u"]:"_s))
+        return fail();
+
+    qsizetype contentEnd = text.size();
+    while (contentEnd > tail.contentStart && isGap(text.at(contentEnd - 1)))
+        --contentEnd;
+
+    qsizetype parsed = -1; // characters handed to the parser for this delta; -1 when none
+    // The words after a closed prefix, parsed on their own and joined to it.
+    const auto evaluateAfter = [&](const ClosedInline& prefix, InlineSpans& spans, ClosedInline& closedResult) -> int {
+        qsizetype start = prefix.end;
+        while (start < text.size() && isGap(text.at(start)))
+            ++start;
+        if (start >= contentEnd) {
+            spans = prefix.spans;
+            closedResult = prefix;
+            return 1;
+        }
+        const QStringView words = text.sliced(start, contentEnd - start);
+        InlineSpans wordSpans;
+        bool firstIsText = true;
+        bool lastIsText = true;
+        bool closed = true;
+        if (allPlain(words) && !mayStartAutolink(words)) {
+            wordSpans.append(textSpan(words.toString()));
+        } else {
+            const QString source = words.toString();
+            const std::optional<QList<MarkdownNode>> nodes = parseInlineAfterSpace(source);
+            parsed = source.size() + 2;
+            m_parsedCharacters += parsed;
+            ++m_inlineParses;
+            // The paragraph sits deeper in the tree than the parse of the words alone; keep
+            // far away from the depth at which nodes are flattened.
+            if (!nodes || nodes->isEmpty() || nodeDepth(*nodes, 24) >= 24)
+                return -1;
+            wordSpans = MarkdownInlineRenderer::inlineSpans(*nodes);
+            firstIsText = nodes->first().isText();
+            lastIsText = nodes->last().isText();
+            closed = !leavesSomethingOpen(wordSpans);
+        }
+        spans = prefix.spans;
+        const QString gap = text.sliced(prefix.end, start - prefix.end).toString();
+        if (prefix.lastIsText && !spans.isEmpty())
+            spans.last().text += gap;
+        else
+            spans.append(textSpan(gap));
+        qsizetype next = 0;
+        if (firstIsText && !wordSpans.isEmpty()) {
+            spans.last().text += wordSpans.first().text;
+            next = 1;
+        }
+        for (qsizetype i = next; i < wordSpans.size(); ++i)
+            spans.append(wordSpans.at(i));
+        if (!closed)
+            return 0;
+        closedResult = { spans, contentEnd, lastIsText };
+        return 1;
+    };
+
+    InlineSpans spans;
+    ClosedInline closedResult;
+    int outcome = -1; // 1 closed, 0 open, -1 cannot
+    if (tail.open) {
+        outcome = evaluateAfter(tail.checkpoint, spans, closedResult);
+    } else {
+        const ClosedInline& current = tail.current;
+        const bool gapFollows = current.end < text.size() && isGap(text.at(current.end));
+        if (gapFollows) {
+            tail.checkpoint = current;
+            tail.hasCheckpoint = true;
+            outcome = evaluateAfter(current, spans, closedResult);
+        } else if (current.lastIsText && current.end > tail.contentStart && text.at(current.end - 1).isLetterOrNumber()
+            && !text.at(current.end - 1).isSurrogate() && allPlain(delta)) {
+            // Plain characters continuing the last word of plain text: no delimiter at the seam.
+            qsizetype wordStart = current.end;
+            while (wordStart > tail.contentStart && !isGap(text.at(wordStart - 1)))
+                --wordStart;
+            qsizetype wordEnd = contentEnd;
+            for (qsizetype i = current.end; i < contentEnd; ++i) {
+                if (isGap(text.at(i))) {
+                    wordEnd = i;
+                    break;
+                }
+            }
+            if (!mayStartAutolink(text.sliced(wordStart, wordEnd - wordStart))
+                && !mayStartAutolink(text.sliced(current.end, contentEnd - current.end))) {
+                spans = current.spans;
+                spans.last().text += text.sliced(current.end, contentEnd - current.end);
+                closedResult = { spans, contentEnd, true };
+                outcome = 1;
+            }
+        }
+        if (outcome < 0 && !gapFollows) {
+            // Start again after the whitespace before the last word, when that word is plain
+            // text; else after the last whitespace that followed closed content.
+            qsizetype wordStart = current.end;
+            while (wordStart > tail.contentStart && !isGap(text.at(wordStart - 1)))
+                --wordStart;
+            qsizetype cut = wordStart;
+            while (cut > tail.contentStart && isGap(text.at(cut - 1)))
+                --cut;
+            const QStringView cutAway = text.sliced(cut, current.end - cut);
+            const QStringView word = text.sliced(wordStart, current.end - wordStart);
+            if (cut > tail.contentStart && wordStart > cut && current.lastIsText && allPlain(word) && !mayStartAutolink(word)
+                && current.spans.last().text.endsWith(cutAway)) {
+                ClosedInline prefix = current;
+                QString& last = prefix.spans.last().text;
+                last.chop(cutAway.size());
+                if (last.isEmpty()) {
+                    prefix.spans.removeLast();
+                    prefix.lastIsText = false;
+                }
+                prefix.end = cut;
+                tail.checkpoint = std::move(prefix);
+                tail.hasCheckpoint = true;
+            }
+            if (tail.hasCheckpoint && tail.checkpoint.end < current.end)
+                outcome = evaluateAfter(tail.checkpoint, spans, closedResult);
+        }
+    }
+    if (outcome < 0 || spans.isEmpty())
+        return fail();
+
+    Entry& last = m_entries.last();
+    const InlineSpans* shown = lastInlineSpans(*last.block, 0);
+    if (!shown)
+        return fail();
+    if (*shown != spans) {
+        BlockPtr updated = withLastInlineSpans(*last.block, spans, 0);
+        if (!updated)
+            return fail();
+        last.block = updated;
+        m_blocks.last() = std::move(updated);
+    }
+    last.after = m_text.size();
+    if (parsed < 0)
+        ++m_plainAppends;
+    if (outcome == 1) {
+        tail.current = std::move(closedResult);
+        tail.open = false;
+    } else {
+        tail.open = true;
+    }
+    return true;
+}
+
+} // namespace orvane::markdown

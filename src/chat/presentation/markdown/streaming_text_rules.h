@@ -1,0 +1,32 @@
+#pragma once
+
+#include "markdown_node.h"
+
+#include <QChar>
+#include <QStringView>
+
+// Character and line rules shared by the two ways a streamed delta avoids a full parse.
+namespace orvane::markdown::streaming {
+
+/// Characters that, after the first character of a line, start no Markdown syntax and cannot
+/// complete one that is still open: no emphasis or strike delimiter, bracket, parenthesis,
+/// backtick, dollar, backslash, angle bracket, colon, semicolon (entities) or line break.
+[[nodiscard]] bool isPlainCharacter(QChar c);
+
+/// Where the content of a line starts: after indentation and, in a list, after a list marker.
+[[nodiscard]] qsizetype contentStart(QStringView line, bool allowListMarker);
+
+/// Whether text appended to this line (without a line break) can never change which block the
+/// line belongs to: its content has begun with something no block construct starts with, or
+/// far enough to rule every one out (a thematic break, setext underline, list marker, fence,
+/// heading, quote, HTML block, table delimiter row).
+[[nodiscard]] bool lineKeepsItsBlock(QStringView line, bool allowListMarker);
+
+/// The paragraph holding a block's document-order last inline content, when its last leaf is
+/// a paragraph (the block itself, or the last item's last block of a list, nested or not).
+[[nodiscard]] const MarkdownNode* lastParagraph(const MarkdownNode& node);
+
+/// Whitespace between words, as the inline parser sees it.
+[[nodiscard]] inline bool isGap(QChar c) { return c == u' ' || c == u'\t'; }
+
+} // namespace orvane::markdown::streaming
