@@ -29,6 +29,10 @@ bool appendToSpans(InlineSpans& spans, const QString& text, QChar end, bool newS
     if (text.isEmpty())
         return true; // only trailing spaces so far, which the paragraph does not show
     if (!spans.isEmpty() && isPlainTextSpan(spans.last(), end)) {
+        // After a ")" the plain span may be the text of a link whose target was refused
+        // ("[a)](foo)"), which the words do not join: only a parse can tell.
+        if (newSpan && end == u')')
+            return false;
         spans.last().text += text;
         return true;
     }
