@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +56,13 @@ QString answer()
     return text.left(50 * 1024);
 }
 
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -96,32 +104,47 @@ int main(int argc, char** argv)
     for (int i = 0; i <= deltas; ++i)
         cuts.push_back(text.size() * i / deltas);
 
+    // The once-parse and the stream alternate so that both see the same machine load. Wall
+    // time and this thread's CPU time are both kept: on a busy machine the CPU time is the
+    // steadier figure.
     std::vector<double> once;
-    for (int run = 0; run < 15; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        const BlockList blocks = renderMarkdown(text);
-        once.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (blocks.isEmpty())
-            return 1;
-    }
-
+    std::vector<double> onceCpu;
     std::vector<double> streamed;
+    std::vector<double> streamedCpu;
     qint64 parsed = 0;
     qint64 plain = 0;
     qint64 inlineParses = 0;
+    qint64 wordParses = 0;
     int appends = 0;
-    for (int run = 0; run < (streamOnly ? 50 : 5); ++run) {
+    qsizetype shown = 0;
+    const int runs = streamOnly ? 31 : 11;
+    for (int run = 0; run < runs; ++run) {
+        {
+            QElapsedTimer timer;
+            timer.start();
+            const double cpu = threadCpuMs();
+            const BlockList blocks = renderMarkdown(text);
+            onceCpu.push_back(threadCpuMs() - cpu);
+            once.push_back(double(timer.nsecsElapsed()) / 1e6);
+            if (blocks.isEmpty())
+                return 1;
+        }
         StreamingMarkdown stream;
         appends = 0;
         QElapsedTimer timer;
         timer.start();
-        for (int i = 0; i < deltas; ++i, ++appends)
+        const double cpu = threadCpuMs();
+        for (int i = 0; i < deltas; ++i, ++appends) {
             stream.append(QStringView(text).mid(cuts[i], cuts[i + 1] - cuts[i]));
+            // The model is complete after every delta, as a view would read it.
+            shown += stream.blocks().size();
+        }
+        streamedCpu.push_back(threadCpuMs() - cpu);
         streamed.push_back(double(timer.nsecsElapsed()) / 1e6);
         parsed = stream.parsedCharacters();
         plain = stream.plainAppends();
         inlineParses = stream.inlineParses();
+        wordParses = stream.wordParses();
         if (!sameContent(stream.blocks(), renderMarkdown(text))) {
             std::fprintf(stderr, "streamed blocks differ from a whole parse\n");
             return 1;
@@ -134,17 +157,23 @@ int main(int argc, char** argv)
     int sampled = 0;
     for (int i = 0; i < deltas && !streamOnly; i += 25, ++sampled)
         (void)renderMarkdown(text.left(cuts[i + 1]));
+    if (shown == 0)
+        return 1;
     const double naive = sampled ? double(naiveTimer.nsecsElapsed()) / 1e6 * (double(appends) / sampled) : 0;
 
     const double onceMs = median(once);
     const double streamMs = median(streamed);
+    const double onceCpuMs = median(onceCpu);
+    const double streamCpuMs = median(streamedCpu);
     std::printf("answer: %lld characters in %d deltas\n", static_cast<long long>(text.size()), appends);
-    std::printf("parse + model of the final text once: %.3f ms (median of 15)\n", onceMs);
-    std::printf("streamed, all %d deltas:               %.3f ms (median of 5) = %.2fx one parse\n", appends, streamMs, streamMs / onceMs);
+    std::printf("parse + model of the final text once: %.3f ms wall, %.3f ms CPU (medians of %d)\n", onceMs, onceCpuMs, runs);
+    std::printf("streamed, all %d deltas:               %.3f ms wall, %.3f ms CPU (medians of %d) = %.2fx one parse (wall), %.2fx (CPU)\n",
+        appends, streamMs, streamCpuMs, runs, streamMs / onceMs, streamCpuMs / onceCpuMs);
     std::printf("characters handed to the parser while streaming: %lld (%.2fx the answer); deltas applied without parsing: %lld\n",
         static_cast<long long>(parsed), double(parsed) / double(text.size()), static_cast<long long>(plain));
-    std::printf("deltas that re-parsed only the words after the last closed construct: %lld; deltas that parsed blocks: %lld\n",
-        static_cast<long long>(inlineParses), static_cast<long long>(appends - plain - inlineParses));
+    std::printf("deltas that re-read only the words after the last closed construct: %lld (%lld of them through the parser); "
+                "deltas that parsed blocks: %lld\n",
+        static_cast<long long>(inlineParses), static_cast<long long>(wordParses), static_cast<long long>(appends - plain - inlineParses));
     std::printf("re-parsing everything on every delta (estimated from %d samples): %.0f ms = %.0fx one parse\n", sampled, naive,
         naive / onceMs);
     return 0;

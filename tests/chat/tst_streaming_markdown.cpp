@@ -173,6 +173,8 @@ private Q_SLOTS:
         QTest::newRow("words after code and math") << u"see `a` and $x^2$"_s << u" then more"_s << true;
         QTest::newRow("words after a link") << u"see [l](https://a.example)"_s << u" then more"_s << true;
         QTest::newRow("words after an unsafe link ending like its text") << u"see [a)](foo)"_s << u" more"_s << true;
+        QTest::newRow("words after an entity with something open before it") << u"an *open &amp;"_s << u" more"_s << false;
+        QTest::newRow("words after an autolink whose target is refused") << u"an *open www.ex.com/中 "_s << u"more"_s << false;
         QTest::newRow("the same with something open before it") << u"an *open [a)](foo)"_s << u" more"_s << false;
         QTest::newRow("a space after an image") << u"see ![cat](c.png)"_s << u" "_s << true;
         QTest::newRow("after an intraword underscore") << u"snake_"_s << u" case"_s << true;

@@ -59,7 +59,14 @@ bool allPlain(QStringView text)
 /// Words an autolink could start in or grow into: "www.", a scheme's ":", an email's "@".
 bool mayStartAutolink(QStringView text)
 {
-    return text.contains(u"www"_s, Qt::CaseInsensitive) || text.contains(u'@') || text.contains(u':');
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u':' || c == u'@')
+            return true;
+        if ((c == u'w' || c == u'W') && i + 2 < text.size() && text.at(i + 1).toLower() == u'w' && text.at(i + 2).toLower() == u'w')
+            return true;
+    }
+    return false;
 }
 
 int nodeDepth(const QList<MarkdownNode>& nodes, int limit)
@@ -195,9 +202,13 @@ bool StreamingMarkdown::appendToInlineTail(QStringView delta)
         if (allPlain(words) && !mayStartAutolink(words)) {
             wordSpans.append(textSpan(words.toString()));
         } else {
-            const QString source = words.toString();
-            const std::optional<QList<MarkdownNode>> nodes = parseInlineAfterSpace(source);
-            parsed = source.size() + 2;
+            std::optional<QList<MarkdownNode>> nodes = streaming::parseSimpleInline(words);
+            parsed = words.size();
+            if (!nodes) {
+                nodes = parseInlineAfterSpace(words.toString());
+                parsed += 2;
+                ++m_wordParses;
+            }
             m_parsedCharacters += parsed;
             ++m_inlineParses;
             // The paragraph sits deeper in the tree than the parse of the words alone; keep
@@ -293,10 +304,8 @@ bool StreamingMarkdown::appendToInlineTail(QStringView delta)
         return fail();
 
     Entry& last = m_entries.last();
-    const InlineSpans* shown = lastInlineSpans(*last.block, 0);
-    if (!shown)
-        return fail();
-    if (*shown != spans) {
+    // Whitespace alone shows nothing new; anything else does.
+    if (!std::all_of(delta.begin(), delta.end(), isGap)) {
         BlockPtr updated = withLastInlineSpans(*last.block, spans, 0);
         if (!updated)
             return fail();

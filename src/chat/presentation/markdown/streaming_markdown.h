@@ -28,6 +28,9 @@ public:
     /// Deltas within the last line of a paragraph that re-parsed only the words after the last
     /// point where every construct before it was closed.
     [[nodiscard]] qint64 inlineParses() const { return m_inlineParses; }
+    /// Of those, the ones whose words needed the Markdown parser itself rather than the
+    /// reading of everyday constructs (see streaming_simple_inline.cpp).
+    [[nodiscard]] qint64 wordParses() const { return m_wordParses; }
 
 private:
     struct Entry {
@@ -94,6 +97,7 @@ private:
     qint64 m_parsedCharacters = 0;
     qint64 m_plainAppends = 0;
     qint64 m_inlineParses = 0;
+    qint64 m_wordParses = 0;
     bool m_tailHasBackslash = false;
     InlineTail m_inline;
 };

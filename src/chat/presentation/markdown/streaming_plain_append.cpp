@@ -122,19 +122,29 @@ bool StreamingMarkdown::appendWithoutParsing(QStringView delta)
         // a span of their own.
         const QChar end = m_text.at(seam - 1);
         const bool afterSpace = seam < m_text.size() || delta.startsWith(u' ');
-        const bool closer = afterSpace && end.unicode() > 0x20 && end.unicode() < 0x7F && !end.isLetterOrNumber() && end != u'\\' && end != u'<';
+        // An entity ("&amp;") is no construct: it shows as text that the words join.
+        const bool closer = afterSpace && end.unicode() > 0x20 && end.unicode() < 0x7F && !end.isLetterOrNumber() && end != u'\\' && end != u'<'
+            && end != u';';
         if ((!end.isLetterOrNumber() || end.isSurrogate()) && !closer)
             return false;
         const qsizetype first = contentStart(line, last.shape == ParsedBlock::Shape::List);
         if (first >= line.size() || !line.at(first).isLetter())
             return false;
         // Autolinks grow with the word they are in: no "www", "@" or ":" in the last word.
+        // Nor in the word before the seam: an autolink whose target is refused shows as
+        // plain text that the next words do not join.
         qsizetype wordStart = line.size();
         while (wordStart > 0 && !line.at(wordStart - 1).isSpace())
             --wordStart;
+        qsizetype seamWordStart = seam - lineStart;
+        while (seamWordStart > 0 && !line.at(seamWordStart - 1).isSpace())
+            --seamWordStart;
         const QString lastWord = line.mid(wordStart).toString() + delta.toString();
-        if (lastWord.contains(u"www"_s, Qt::CaseInsensitive) || lastWord.contains(u'@') || lastWord.contains(u':'))
-            return false;
+        const QStringView seamWord = line.sliced(seamWordStart, seam - lineStart - seamWordStart);
+        for (const QStringView word : { QStringView(lastWord), seamWord }) {
+            if (word.contains(u"www"_s, Qt::CaseInsensitive) || word.contains(u'@') || word.contains(u':'))
+                return false;
+        }
         // Trailing spaces of a paragraph are not part of its text until more text follows.
         QString appended = m_text.mid(seam) + delta.toString();
         while (!appended.isEmpty() && appended.back() == u' ')

@@ -5,6 +5,8 @@
 #include <QChar>
 #include <QStringView>
 
+#include <optional>
+
 // Character and line rules shared by the two ways a streamed delta avoids a full parse.
 namespace orvane::markdown::streaming {
 
@@ -25,6 +27,12 @@ namespace orvane::markdown::streaming {
 /// The paragraph holding a block's document-order last inline content, when its last leaf is
 /// a paragraph (the block itself, or the last item's last block of a list, nested or not).
 [[nodiscard]] const MarkdownNode* lastParagraph(const MarkdownNode& node);
+
+/// The nodes a paragraph holds for `words` (one line's text after whitespace, no backslash)
+/// when they are plain text with only the everyday constructs written the everyday way:
+/// "**bold**", "*em*", "_em_", "`code`", "$x^2$", "[text](target)", or one of them still
+/// unclosed at the end. None for anything else, which the parser must read.
+[[nodiscard]] std::optional<QList<MarkdownNode>> parseSimpleInline(QStringView words);
 
 /// Whitespace between words, as the inline parser sees it.
 [[nodiscard]] inline bool isGap(QChar c) { return c == u' ' || c == u'\t'; }

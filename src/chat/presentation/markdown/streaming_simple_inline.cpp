@@ -1,0 +1,240 @@
+#include "streaming_text_rules.h"
+
+#include "math_delimiters.h"
+
+using namespace Qt::StringLiterals;
+
+namespace orvane::markdown::streaming {
+
+// The words of a line that the streaming parser re-reads on every delta are mostly plain text
+// with a few constructs written the ordinary way: "**bold**", "*em*", "`code`", "$x^2$",
+// "[text](https://…)", or one of them still open at the end. For exactly those shapes the
+// nodes the Markdown parser produces are known; they are built here without starting the
+// parser. Anything else, however harmless, answers "not simple" and the parser reads it.
+
+namespace {
+
+bool isAsciiAlnum(QChar c)
+{
+    return c.unicode() < 0x80 && c.isLetterOrNumber();
+}
+
+/// Characters our delimiter protection or the parser would rewrite, or that the shapes here
+/// never hold.
+bool passesThrough(QChar c)
+{
+    return c.unicode() != 0 && !c.isSurrogate() && c != u'\n' && c != u'\r' && c != u'\\'
+        && !(c.unicode() >= delimiter::openBracket && c.unicode() <= delimiter::closeParen);
+}
+
+bool isAsciiSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
+}
+
+bool hasMathCharacter(QStringView body)
+{
+    for (const QChar c : body) {
+        if (c == u'\\' || c == u'_' || c == u'{' || c == u'}' || c == u'^')
+            return true;
+    }
+    return false;
+}
+
+/// After a closing delimiter: the end, whitespace, or punctuation that keeps it a closer only.
+bool closesCleanly(QStringView s, qsizetype at)
+{
+    if (at >= s.size())
+        return true;
+    const QChar c = s.at(at);
+    return isGap(c) || c == u',' || c == u'.' || c == u'!' || c == u'?' || c == u'\'' || c == u'"' || c == u'-' || c == u'/';
+}
+
+bool isDestinationCharacter(QChar c)
+{
+    return c.unicode() > 0x20 && c.unicode() < 0x7F && c != u'(' && c != u')' && c != u'<' && c != u'>'
+        && c != u'\\' && c != u'`' && c != u'$' && c != u'&' && c != u'"' && c != u'\'';
+}
+
+qsizetype runLength(QStringView s, qsizetype at)
+{
+    qsizetype end = at;
+    while (end < s.size() && s.at(end) == s.at(at))
+        ++end;
+    return end - at;
+}
+
+qsizetype plainRunEnd(QStringView s, qsizetype at)
+{
+    while (at < s.size() && isPlainCharacter(s.at(at)))
+        ++at;
+    return at;
+}
+
+/// Text an autolink could start in: "www.", a scheme's ":", an email's "@".
+bool autolinkPossible(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u':' || c == u'@')
+            return true;
+        if ((c == u'w' || c == u'W') && i + 2 < text.size() && text.at(i + 1).toLower() == u'w' && text.at(i + 2).toLower() == u'w')
+            return true;
+    }
+    return false;
+}
+
+MarkdownNode element(const QString& tag, QString text)
+{
+    MarkdownNode node = MarkdownNode::element(tag);
+    node.children.append(MarkdownNode::textNode(std::move(text)));
+    return node;
+}
+
+} // namespace
+
+std::optional<QList<MarkdownNode>> parseSimpleInline(QStringView s)
+{
+    QList<MarkdownNode> out;
+    QString text;
+    const auto flush = [&] {
+        if (!text.isEmpty()) {
+            out.append(MarkdownNode::textNode(text));
+            text.clear();
+        }
+    };
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = s.at(i);
+        if (isPlainCharacter(c)) {
+            const qsizetype end = plainRunEnd(s, i);
+            text += s.sliced(i, end - i);
+            i = end;
+            continue;
+        }
+        // Before the words there is whitespace; inside them, whatever precedes.
+        const bool afterGap = i == 0 || isGap(s.at(i - 1));
+        if (c == u'\t') {
+            text += c;
+            ++i;
+        } else if (c == u'`') {
+            const qsizetype run = runLength(s, i);
+            if (run > 2)
+                return std::nullopt;
+            qsizetype close = -1;
+            for (qsizetype j = i + run; j < n;) {
+                if (s.at(j) != u'`') {
+                    ++j;
+                    continue;
+                }
+                const qsizetype length = runLength(s, j);
+                if (length == run) {
+                    close = j;
+                    break;
+                }
+                j += length;
+            }
+            if (close < 0) {
+                // No closer: the backticks are text and reading goes on after them.
+                text += s.sliced(i, run);
+                i += run;
+                continue;
+            }
+            QStringView content = s.sliced(i + run, close - i - run);
+            if (!std::all_of(content.begin(), content.end(), passesThrough))
+                return std::nullopt;
+            const bool allSpaces = std::all_of(content.begin(), content.end(), [](QChar x) { return x == u' '; });
+            if (content.size() >= 2 && content.front() == u' ' && content.back() == u' ' && !allSpaces)
+                content = content.sliced(1, content.size() - 2);
+            flush();
+            out.append(element(u"code"_s, content.toString()));
+            i = close + run;
+        } else if (c == u'$') {
+            if (i + 1 < n && s.at(i + 1) == u'$')
+                return std::nullopt;
+            const qsizetype close = s.indexOf(u'$', i + 1);
+            if (close < 0) {
+                text += c;
+                ++i;
+                continue;
+            }
+            QStringView body = s.sliced(i + 1, close - i - 1);
+            while (!body.isEmpty() && isAsciiSpace(body.front()))
+                body = body.sliced(1);
+            while (!body.isEmpty() && isAsciiSpace(body.back()))
+                body.chop(1);
+            if (body.isEmpty() || !hasMathCharacter(body) || !std::all_of(body.begin(), body.end(), passesThrough)
+                || (close + 1 < n && s.at(close + 1) == u'$'))
+                return std::nullopt;
+            flush();
+            out.append(element(u"math-inline"_s, body.toString()));
+            i = close + 1;
+        } else if (c == u'*' || c == u'_') {
+            const qsizetype run = runLength(s, i);
+            const qsizetype next = i + run;
+            if (c == u'_' && !afterGap && isAsciiAlnum(s.at(i - 1)) && next < n && isAsciiAlnum(s.at(next))) {
+                // Inside a word "_" neither opens nor closes.
+                text += s.sliced(i, run);
+                i = next;
+                continue;
+            }
+            if (!afterGap || run > 2)
+                return std::nullopt;
+            if (next >= n || isGap(s.at(next))) {
+                // Whitespace on both sides: a literal star or underscore.
+                text += s.sliced(i, run);
+                i = next;
+                continue;
+            }
+            if (!isAsciiAlnum(s.at(next)))
+                return std::nullopt;
+            const qsizetype closeAt = plainRunEnd(s, next);
+            if (closeAt >= n) {
+                // Still open at the end: nothing after it can close it yet.
+                text += s.sliced(i, n - i);
+                i = n;
+                continue;
+            }
+            if (s.at(closeAt) != c || runLength(s, closeAt) != run || !isAsciiAlnum(s.at(closeAt - 1))
+                || !closesCleanly(s, closeAt + run))
+                return std::nullopt;
+            flush();
+            out.append(element(run == 1 ? u"em"_s : u"strong"_s, s.sliced(next, closeAt - next).toString()));
+            i = closeAt + run;
+        } else if (c == u'[') {
+            if (i > 0 && s.at(i - 1) == u'!')
+                return std::nullopt; // an image
+            const qsizetype close = plainRunEnd(s, i + 1);
+            if (close >= n) {
+                // No bracket to close it: text.
+                text += s.sliced(i, n - i);
+                i = n;
+                continue;
+            }
+            if (s.at(close) != u']' || close == i + 1 || close + 1 >= n || s.at(close + 1) != u'(')
+                return std::nullopt;
+            qsizetype end = close + 2;
+            while (end < n && isDestinationCharacter(s.at(end)))
+                ++end;
+            if (end >= n || s.at(end) != u')' || end == close + 2 || !closesCleanly(s, end + 1))
+                return std::nullopt;
+            flush();
+            MarkdownNode link = element(u"a"_s, s.sliced(i + 1, close - i - 1).toString());
+            link.attributes.append({ u"href"_s, s.sliced(close + 2, end - close - 2).toString() });
+            out.append(std::move(link));
+            i = end + 1;
+        } else {
+            return std::nullopt;
+        }
+    }
+    flush();
+    for (const MarkdownNode& node : std::as_const(out)) {
+        const QString& shown = node.isText() ? node.text : node.children.first().text;
+        if (!node.isElement(u"code"_s) && !node.isElement(u"math-inline"_s) && autolinkPossible(shown))
+            return std::nullopt;
+    }
+    return out;
+}
+
+} // namespace orvane::markdown::streaming
