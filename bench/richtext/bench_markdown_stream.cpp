@@ -92,6 +92,27 @@ int main(int argc, char** argv)
             std::printf("%6d %-6s %5lld  %s\n", i, kind, static_cast<long long>(stream.parsedCharacters() - parsed),
                 delta.toUtf8().constData());
         }
+        // Time by kind of delta, over several streams: no parse, only the last words, blocks.
+        double spent[3] = {};
+        int counts[3] = {};
+        for (int run = 0; run < 20; ++run) {
+            StreamingMarkdown timed;
+            for (int i = 0; i < 5000; ++i) {
+                const qsizetype from = text.size() * i / 5000;
+                const qsizetype to = text.size() * (i + 1) / 5000;
+                const qint64 blocks = timed.blockParses();
+                const qint64 words = timed.inlineParses();
+                QElapsedTimer timer;
+                timer.start();
+                timed.append(QStringView(text).mid(from, to - from));
+                const double ns = double(timer.nsecsElapsed());
+                const int kind = timed.blockParses() != blocks ? 2 : (timed.inlineParses() != words ? 1 : 0);
+                spent[kind] += ns / 20;
+                counts[kind] += run == 0 ? 1 : 0;
+            }
+        }
+        std::printf("no parse: %d deltas %.3f ms; last words only: %d deltas %.3f ms; blocks: %d deltas %.3f ms\n", counts[0],
+            spent[0] / 1e6, counts[1], spent[1] / 1e6, counts[2], spent[2] / 1e6);
         return 0;
     }
     if (argc > 1 && qstrcmp(argv[1], "--print-answer") == 0) {

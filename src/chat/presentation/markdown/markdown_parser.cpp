@@ -115,7 +115,9 @@ public:
             shape = ParsedBlock::Shape::List;
         else if (type == CMARK_NODE_CODE_BLOCK && cmark_node_get_fenced(block, &fenceLength, &fenceOffset, &fenceCharacter))
             shape = ParsedBlock::Shape::FencedCode;
-        return { converted.value(0), cmark_node_get_start_line(block), cmark_node_get_end_line(block), closes, shape };
+        cmark_node* lastItem = type == CMARK_NODE_LIST ? cmark_node_last_child(block) : nullptr;
+        return { converted.value(0), cmark_node_get_start_line(block), cmark_node_get_end_line(block), closes, shape,
+            lastItem ? cmark_node_get_start_line(lastItem) : 0 };
     }
 
 private:

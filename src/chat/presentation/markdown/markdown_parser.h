@@ -24,6 +24,8 @@ struct ParsedBlock {
     /// What text appended at its end can do to it without a parse (see StreamingMarkdown).
     enum class Shape { Other, Paragraph, List, FencedCode };
     Shape shape = Shape::Other;
+    /// For a list, the line its last item starts on; 0 otherwise.
+    int lastItemLine = 0;
 };
 /// The same parse, keeping the top-level blocks apart with their start lines, for re-parsing
 /// a growing text from the start of its last block.

@@ -145,10 +145,13 @@ void StreamingMarkdown::captureInlineTail(const MarkdownNode* lastNode)
     const MarkdownNode* paragraph = streaming::lastParagraph(*lastNode);
     if (!paragraph || paragraph->children.isEmpty())
         return;
-    InlineSpans spans = MarkdownInlineRenderer::inlineSpans(paragraph->children);
+    // A top-level paragraph shows exactly its children's spans; in a list, the spans found by
+    // following the renderer must be the last paragraph's.
     const InlineSpans* shown = lastInlineSpans(*last.block, 0);
-    if (!shown || *shown != spans || spans.isEmpty() || leavesSomethingOpen(spans))
+    if (!shown || shown->isEmpty() || (list && *shown != MarkdownInlineRenderer::inlineSpans(paragraph->children))
+        || leavesSomethingOpen(*shown))
         return;
+    InlineSpans spans = *shown;
     const qsizetype contentStart = lineStart + streaming::contentStart(line, list);
     qsizetype end = m_text.size();
     while (end > contentStart && isGap(m_text.at(end - 1)))
@@ -221,11 +224,12 @@ bool StreamingMarkdown::appendToInlineTail(QStringView delta)
             closed = !leavesSomethingOpen(wordSpans);
         }
         spans = prefix.spans;
-        const QString gap = text.sliced(prefix.end, start - prefix.end).toString();
+        spans.reserve(prefix.spans.size() + wordSpans.size() + 1);
+        const QStringView gap = text.sliced(prefix.end, start - prefix.end);
         if (prefix.lastIsText && !spans.isEmpty())
             spans.last().text += gap;
         else
-            spans.append(textSpan(gap));
+            spans.append(textSpan(gap.toString()));
         qsizetype next = 0;
         if (firstIsText && !wordSpans.isEmpty()) {
             spans.last().text += wordSpans.first().text;

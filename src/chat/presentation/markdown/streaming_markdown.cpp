@@ -148,6 +148,9 @@ void StreamingMarkdown::update(qsizetype previousLength)
     }
     if (finishedParagraph >= 0)
         from = finishedParagraph;
+    else if (!wrapped && !m_referencesPossible && !m_entries.isEmpty() && m_entries.last().start == from
+        && updateLastListItem(changed))
+        return;
     // Starts never decrease, so the kept entries are found from the end.
     qsizetype keep = m_entries.size();
     while (keep > 0 && m_entries[keep - 1].start >= from)
@@ -162,6 +165,7 @@ void StreamingMarkdown::update(qsizetype previousLength)
 
     const QString suffix = preparedFrom(from);
     m_parsedCharacters += suffix.size();
+    ++m_blockParses;
     QList<ParsedBlock> parsedBlocks = parseMarkdownBlocks(suffix);
     QList<qsizetype> starts(parsedBlocks.size(), -1);
     LineOffsets lines(suffix);
@@ -184,6 +188,8 @@ void StreamingMarkdown::update(qsizetype previousLength)
         Entry entry { starts[i], MarkdownRenderer::renderBlock(parsed.node), -1, parsed.endsAtBlankLine, parsed.shape,
             (parsed.shape == ParsedBlock::Shape::Paragraph || parsed.shape == ParsedBlock::Shape::List)
                 && streaming::lastParagraph(parsed.node) != nullptr };
+        if (parsed.lastItemLine >= 1 && !wrapped)
+            entry.lastItemStart = from + lines.offsetOf(parsed.lastItemLine);
         if (parsed.startLine >= 1 && parsed.endLine >= parsed.startLine)
             entry.after = from + lines.offsetOf(parsed.endLine + 1);
         // A block that comes out the same keeps its identity.
@@ -206,8 +212,8 @@ qsizetype StreamingMarkdown::finishedBlockEnd(qsizetype previousLength) const
 {
     // A top-level block whose last line was complete in the previous text (its model is that
     // of the text so far) and after which a complete blank line follows: a paragraph is then
-    // final, and so is a list ending in a paragraph once a line starting with a letter at the
-    // margin follows (no item, no indented continuation). Parsing starts after the blank line.
+    // final, and so is a list ending in a paragraph once a line at the margin follows that is
+    // no new item. Parsing starts after the blank line.
     // Carriage returns take the general path.
     const Entry& last = m_entries.last();
     if (!last.endsInParagraph || last.after <= 0 || last.after > previousLength)
@@ -226,8 +232,15 @@ qsizetype StreamingMarkdown::finishedBlockEnd(qsizetype previousLength) const
     if (pos >= text.size() || text.at(pos) != u'\n')
         return -1;
     ++pos;
-    if (last.shape == ParsedBlock::Shape::List && (pos >= text.size() || !text.at(pos).isLetter()))
-        return -1;
+    if (last.shape == ParsedBlock::Shape::List) {
+        // At the margin only a new item continues the list.
+        if (pos >= text.size())
+            return -1;
+        const QChar first = text.at(pos);
+        if (streaming::isGap(first) || first == u'-' || first == u'+' || first == u'*' || first == u'\n' || first == u'\r'
+            || (first.unicode() < 0x80 && first.isDigit()))
+            return -1;
+    }
     return pos;
 }
 
@@ -320,6 +333,79 @@ QString StreamingMarkdown::preparedFrom(qsizetype offset) const
     if (offset >= m_fixedPrepared.size())
         return tail.mid(offset - m_fixedPrepared.size());
     return m_fixedPrepared.mid(offset) + tail;
+}
+
+bool StreamingMarkdown::updateLastListItem(qsizetype changed)
+{
+    // While a list is written, every item before the last is final: the last item's marker
+    // line closed it. Only the last item onward is parsed, as a list of its own, and its items
+    // take the place of the old last item (numbered on from the list's start).
+    Entry& list = m_entries.last();
+    if (list.shape != ParsedBlock::Shape::List || !list.block || list.block->kind != MarkdownBlock::Kind::List
+        || list.block->items.size() < 2 || list.lastItemStart <= list.start || list.lastItemStart > changed)
+        return false;
+    const auto markerOf = [this](qsizetype lineStart) {
+        qsizetype i = lineStart;
+        while (i < m_text.size() && streaming::isGap(m_text.at(i)))
+            ++i;
+        while (i < m_text.size() && m_text.at(i).unicode() < 0x80 && m_text.at(i).isDigit())
+            ++i;
+        return i < m_text.size() ? m_text.at(i) : QChar();
+    };
+    const QChar marker = markerOf(list.start);
+    if (marker.isNull() || marker != markerOf(list.lastItemStart))
+        return false;
+    const qsizetype from = list.lastItemStart;
+    const QString suffix = m_text.mid(from);
+    m_parsedCharacters += suffix.size();
+    ++m_blockParses;
+    QList<ParsedBlock> parsedBlocks = parseMarkdownBlocks(suffix);
+    if (parsedBlocks.isEmpty() || parsedBlocks.first().startLine != 1 || parsedBlocks.first().shape != ParsedBlock::Shape::List)
+        return false;
+    const BlockPtr tail = MarkdownRenderer::renderBlock(parsedBlocks.first().node);
+    if (!tail || tail->kind != MarkdownBlock::Kind::List || tail->ordered != list.block->ordered || tail->items.isEmpty())
+        return false;
+    // A table splitting a paragraph reports no start line: the general path sorts that out.
+    for (const ParsedBlock& parsed : std::as_const(parsedBlocks)) {
+        if (parsed.startLine < 1)
+            return false;
+    }
+    bool numeric = true;
+    const qint64 start = list.block->ordered ? QStringView(list.block->items.first().marker).chopped(1).toLongLong(&numeric) : 0;
+    if (!numeric)
+        return false;
+
+    auto joined = std::make_shared<MarkdownBlock>(*list.block);
+    joined->items.removeLast();
+    for (ListItem item : tail->items) {
+        if (joined->ordered)
+            item.marker = QString::number(start + joined->items.size()) + u'.';
+        joined->items.append(std::move(item));
+    }
+    LineOffsets lines(suffix);
+    const ParsedBlock& first = parsedBlocks.first();
+    list.block = joined;
+    m_blocks.last() = std::move(joined);
+    list.endsInParagraph = streaming::lastParagraph(first.node) != nullptr;
+    list.lastItemStart = first.lastItemLine >= 1 ? from + lines.offsetOf(first.lastItemLine) : -1;
+    list.after = first.endLine >= first.startLine ? from + lines.offsetOf(first.endLine + 1) : -1;
+    for (qsizetype i = 1; i < parsedBlocks.size(); ++i) {
+        const ParsedBlock& parsed = parsedBlocks[i];
+        Entry entry { from + lines.offsetOf(parsed.startLine), MarkdownRenderer::renderBlock(parsed.node), -1,
+            parsed.endsAtBlankLine, parsed.shape,
+            (parsed.shape == ParsedBlock::Shape::Paragraph || parsed.shape == ParsedBlock::Shape::List)
+                && streaming::lastParagraph(parsed.node) != nullptr };
+        if (parsed.lastItemLine >= 1)
+            entry.lastItemStart = from + lines.offsetOf(parsed.lastItemLine);
+        if (parsed.endLine >= parsed.startLine)
+            entry.after = from + lines.offsetOf(parsed.endLine + 1);
+        if (entry.block)
+            m_blocks.append(entry.block);
+        m_entries.append(std::move(entry));
+    }
+    m_blank = QStringView(m_text).trimmed().isEmpty();
+    captureInlineTail(&parsedBlocks.last().node);
+    return true;
 }
 
 } // namespace orvane::markdown

@@ -31,6 +31,8 @@ public:
     /// Of those, the ones whose words needed the Markdown parser itself rather than the
     /// reading of everyday constructs (see streaming_simple_inline.cpp).
     [[nodiscard]] qint64 wordParses() const { return m_wordParses; }
+    /// Parses of whole blocks (from the start of the last block that can still change).
+    [[nodiscard]] qint64 blockParses() const { return m_blockParses; }
 
 private:
     struct Entry {
@@ -41,6 +43,7 @@ private:
         ParsedBlock::Shape shape = ParsedBlock::Shape::Other;
         /// Its last leaf is a paragraph, which line breaks and blank lines after it leave as is.
         bool endsInParagraph = false;
+        qsizetype lastItemStart = -1; ///< a list's last item's first line; -1 when unknown
     };
 
     /// Inline content of the last paragraph up to `end` in which nothing is left open: no
@@ -74,6 +77,7 @@ private:
     void captureInlineTail(const MarkdownNode* lastNode);
     [[nodiscard]] qsizetype finishedBlockEnd(qsizetype previousLength) const;
     bool appendLineBreak(QStringView delta);
+    bool updateLastListItem(qsizetype changed);
     void scanParagraphs();
     void finishParagraph(qsizetype begin, qsizetype end);
     [[nodiscard]] bool wrappedMode() const { return m_anyFinishedWrapped || m_tailWrapped; }
@@ -98,6 +102,7 @@ private:
     qint64 m_plainAppends = 0;
     qint64 m_inlineParses = 0;
     qint64 m_wordParses = 0;
+    qint64 m_blockParses = 0;
     bool m_tailHasBackslash = false;
     InlineTail m_inline;
 };

@@ -212,7 +212,21 @@ std::optional<QList<MarkdownNode>> parseSimpleInline(QStringView s)
                 i = n;
                 continue;
             }
-            if (s.at(close) != u']' || close == i + 1 || close + 1 >= n || s.at(close + 1) != u'(')
+            if (s.at(close) != u']')
+                return std::nullopt;
+            if (close + 1 >= n || s.at(close + 1) != u'(' || plainRunEnd(s, close + 2) >= n) {
+                // No target, or one still being written in plain characters: no link (no
+                // reference definitions are in play here), so the brackets are text.
+                if (close + 1 < n && s.at(close + 1) == u'(') {
+                    text += s.sliced(i, n - i);
+                    i = n;
+                } else {
+                    text += s.sliced(i, close + 1 - i);
+                    i = close + 1;
+                }
+                continue;
+            }
+            if (close == i + 1)
                 return std::nullopt;
             qsizetype end = close + 2;
             while (end < n && isDestinationCharacter(s.at(end)))
