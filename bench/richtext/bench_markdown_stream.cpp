@@ -83,12 +83,14 @@ int main(int argc, char** argv)
             const qsizetype from = text.size() * i / 5000;
             const qsizetype to = text.size() * (i + 1) / 5000;
             const qint64 parsed = stream.parsedCharacters();
-            const qint64 quiet = stream.plainAppends() + stream.inlineParses();
+            const qint64 blocks = stream.blockParses();
+            const qint64 words = stream.inlineParses();
+            const qint64 wordParses = stream.wordParses();
             stream.append(QStringView(text).mid(from, to - from));
             const QString delta = text.mid(from, to - from).replace(u'\n', u"\\n"_s);
-            const char* kind = stream.plainAppends() + stream.inlineParses() != quiet
-                ? (stream.parsedCharacters() != parsed ? "words" : "plain")
-                : "blocks";
+            const char* kind = stream.blockParses() != blocks
+                ? "blocks"
+                : (stream.inlineParses() != words ? (stream.wordParses() != wordParses ? "parser" : "words") : "plain");
             std::printf("%6d %-6s %5lld  %s\n", i, kind, static_cast<long long>(stream.parsedCharacters() - parsed),
                 delta.toUtf8().constData());
         }
@@ -136,6 +138,7 @@ int main(int argc, char** argv)
     qint64 plain = 0;
     qint64 inlineParses = 0;
     qint64 wordParses = 0;
+    qint64 blockParses = 0;
     int appends = 0;
     qsizetype shown = 0;
     const int runs = streamOnly ? 31 : 11;
@@ -166,6 +169,7 @@ int main(int argc, char** argv)
         plain = stream.plainAppends();
         inlineParses = stream.inlineParses();
         wordParses = stream.wordParses();
+        blockParses = stream.blockParses();
         if (!sameContent(stream.blocks(), renderMarkdown(text))) {
             std::fprintf(stderr, "streamed blocks differ from a whole parse\n");
             return 1;
@@ -193,8 +197,8 @@ int main(int argc, char** argv)
     std::printf("characters handed to the parser while streaming: %lld (%.2fx the answer); deltas applied without parsing: %lld\n",
         static_cast<long long>(parsed), double(parsed) / double(text.size()), static_cast<long long>(plain));
     std::printf("deltas that re-read only the words after the last closed construct: %lld (%lld of them through the parser); "
-                "deltas that parsed blocks: %lld\n",
-        static_cast<long long>(inlineParses), static_cast<long long>(wordParses), static_cast<long long>(appends - plain - inlineParses));
+                "block parses: %lld\n",
+        static_cast<long long>(inlineParses), static_cast<long long>(wordParses), static_cast<long long>(blockParses));
     std::printf("re-parsing everything on every delta (estimated from %d samples): %.0f ms = %.0fx one parse\n", sampled, naive,
         naive / onceMs);
     return 0;

@@ -77,7 +77,8 @@ private Q_SLOTS:
         static const QStringList syntax = { u"*"_s, u"**"_s, u"***"_s, u"_"_s, u"__"_s, u"~"_s, u"~~"_s, u"`"_s,
             u"``"_s, u"$"_s, u"$$"_s, u"x^2"_s, u"{"_s, u"}"_s, u"["_s, u"]"_s, u"("_s, u")"_s, u"]("_s, u"!["_s, u"<"_s,
             u">"_s, u"<b>"_s, u"</b>"_s, u"!"_s, u"."_s, u","_s, u";"_s, u":"_s, u"-"_s, u"+"_s, u"#"_s, u"|"_s,
-            u"\""_s, u"'"_s, u"\t"_s, u"\\"_s, u"\\("_s, u"\\)"_s, u"]:"_s };
+            u"\""_s, u"'"_s, u"\t"_s, u"\\"_s, u"\\("_s, u"\\)"_s, u"]:"_s,
+            u"[a link](https://example.org/a-b.c/d)"_s, u"](http"_s, u"s://"_s, u"ftp:/"_s, u"x:"_s, u"example.org."_s };
         static const QStringList lineStarts = { u"\n"_s, u"\n\n"_s, u"\n- "_s, u"\n1. "_s, u"\n  "_s, u"\n> "_s, u"\n# "_s,
             u"\n---\n"_s, u"\n**"_s, u"\n`"_s, u"\n2024 "_s, u"\n-x"_s, u"\n| a | b |\n|---|---|\n"_s, u"\n```\n"_s };
         const int texts = std::max(400, qEnvironmentVariableIntValue("ORVANE_STREAM_SEEDS") * 40);

@@ -137,7 +137,8 @@ void StreamingMarkdown::update(qsizetype previousLength)
     qsizetype from = 0;
     if (last > 0) {
         const Entry& candidate = m_entries[last - 1];
-        if (candidate.endsAtBlankLine && candidate.after >= 0 && candidate.after < changed) {
+        if (candidate.after >= 0 && candidate.after < changed
+            && (candidate.endsAtBlankLine || (!wrapped && listClosedBefore(candidate, changed)))) {
             // A blank line already separates it from the changed line: it is final.
             from = changed;
         } else {
@@ -333,6 +334,31 @@ QString StreamingMarkdown::preparedFrom(qsizetype offset) const
     if (offset >= m_fixedPrepared.size())
         return tail.mid(offset - m_fixedPrepared.size());
     return m_fixedPrepared.mid(offset) + tail;
+}
+
+bool StreamingMarkdown::listClosedBefore(const Entry& list, qsizetype changed) const
+{
+    // After a blank line only an item or indented content continues a list: a line at the
+    // margin that is neither closed it, and nothing after that line reaches back into it.
+    if (list.shape != ParsedBlock::Shape::List || !list.endsInParagraph)
+        return false;
+    const QStringView text(m_text);
+    qsizetype pos = list.after;
+    bool blank = false;
+    while (pos < changed) {
+        qsizetype end = pos;
+        while (end < text.size() && streaming::isGap(text.at(end)))
+            ++end;
+        if (end >= text.size() || text.at(end) != u'\n')
+            break;
+        blank = true;
+        pos = end + 1;
+    }
+    if (!blank || pos > changed || pos >= text.size())
+        return false;
+    const QChar first = text.at(pos);
+    return !(streaming::isGap(first) || first == u'-' || first == u'+' || first == u'*' || first == u'\n' || first == u'\r'
+        || (first.unicode() < 0x80 && first.isDigit()));
 }
 
 bool StreamingMarkdown::updateLastListItem(qsizetype changed)

@@ -78,6 +78,7 @@ private:
     [[nodiscard]] qsizetype finishedBlockEnd(qsizetype previousLength) const;
     bool appendLineBreak(QStringView delta);
     bool updateLastListItem(qsizetype changed);
+    [[nodiscard]] bool listClosedBefore(const Entry& list, qsizetype changed) const;
     void scanParagraphs();
     void finishParagraph(qsizetype begin, qsizetype end);
     [[nodiscard]] bool wrappedMode() const { return m_anyFinishedWrapped || m_tailWrapped; }

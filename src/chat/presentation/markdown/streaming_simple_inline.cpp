@@ -84,6 +84,40 @@ bool autolinkPossible(QStringView text)
     return false;
 }
 
+/// Where the autolink the parser finds in "scheme:…" at `at` (after a "(") ends, for the
+/// simplest addresses: `at` itself when the text is still too short to be one ("https:",
+/// "http:/"); none for anything else.
+std::optional<qsizetype> schemeAutolinkEnd(QStringView s, qsizetype at)
+{
+    qsizetype colon = at;
+    while (colon < s.size() && s.at(colon).unicode() < 0x80 && s.at(colon).isLetter())
+        ++colon;
+    if (colon == at || colon >= s.size() || s.at(colon) != u':')
+        return std::nullopt;
+    qsizetype slashes = colon + 1;
+    while (slashes < s.size() && slashes - colon <= 2 && s.at(slashes) == u'/')
+        ++slashes;
+    const QStringView scheme = s.sliced(at, colon - at);
+    const bool known = scheme == u"http"_s || scheme == u"https"_s || scheme == u"ftp"_s;
+    if (slashes >= s.size()) {
+        // "x:", "x:/" or "x://" so far: nothing after them to link yet.
+        return known || slashes - colon <= 2 ? std::optional<qsizetype>(at) : std::nullopt;
+    }
+    if (!known || slashes - colon != 3 || !isAsciiAlnum(s.at(slashes)))
+        return std::nullopt;
+    qsizetype end = slashes;
+    while (end < s.size()) {
+        const QChar c = s.at(end);
+        if (!(isAsciiAlnum(c) || c == u'.' || c == u'-' || c == u'/'))
+            return std::nullopt;
+        ++end;
+    }
+    // Trailing full stops are left out of the link.
+    while (end > slashes && s.at(end - 1) == u'.')
+        --end;
+    return end;
+}
+
 MarkdownNode element(const QString& tag, QString text)
 {
     MarkdownNode node = MarkdownNode::element(tag);
@@ -214,6 +248,27 @@ std::optional<QList<MarkdownNode>> parseSimpleInline(QStringView s)
             }
             if (s.at(close) != u']')
                 return std::nullopt;
+            if (close + 1 < n && s.at(close + 1) == u'(' && plainRunEnd(s, close + 2) < n && s.indexOf(u')', close + 2) < 0) {
+                // A target still being written that has reached "https://…": no link yet, but
+                // the address after "(" is an autolink of its own.
+                const std::optional<qsizetype> end = schemeAutolinkEnd(s, close + 2);
+                if (!end)
+                    return std::nullopt;
+                text += s.sliced(i, close + 2 - i);
+                i = close + 2;
+                if (*end == i) {
+                    text += s.sliced(i, n - i);
+                    i = n;
+                } else {
+                    flush();
+                    const QString address = s.sliced(i, *end - i).toString();
+                    MarkdownNode link = element(u"a"_s, address);
+                    link.attributes.append({ u"href"_s, address });
+                    out.append(std::move(link));
+                    i = *end;
+                }
+                continue;
+            }
             if (close + 1 >= n || s.at(close + 1) != u'(' || plainRunEnd(s, close + 2) >= n) {
                 // No target, or one still being written in plain characters: no link (no
                 // reference definitions are in play here), so the brackets are text.
@@ -243,9 +298,10 @@ std::optional<QList<MarkdownNode>> parseSimpleInline(QStringView s)
         }
     }
     flush();
+    // Autolinks never form inside a link, code or math.
     for (const MarkdownNode& node : std::as_const(out)) {
         const QString& shown = node.isText() ? node.text : node.children.first().text;
-        if (!node.isElement(u"code"_s) && !node.isElement(u"math-inline"_s) && autolinkPossible(shown))
+        if ((node.isText() || node.isElement(u"em"_s) || node.isElement(u"strong"_s)) && autolinkPossible(shown))
             return std::nullopt;
     }
     return out;
