@@ -127,6 +127,120 @@ InlineSpan textSpan(QString text)
 
 } // namespace
 
+bool StreamingMarkdown::startParagraphWithoutParsing(qsizetype from)
+{
+    // A blank line closed everything before; the text after it is one line that starts with a
+    // letter at the margin, so it is a paragraph whatever follows on that line. Its words are
+    // read like the last words of a line.
+    const QStringView line = QStringView(m_text).sliced(from);
+    if (line.isEmpty() || !line.front().isLetter() || wrappedMode() || m_referencesPossible)
+        return false;
+    for (const QChar c : line) {
+        if (c == u'\n' || c == u'\r' || c == u'\\')
+            return false;
+    }
+    qsizetype end = m_text.size();
+    while (end > from && isGap(m_text.at(end - 1)))
+        --end;
+    const std::optional<QList<MarkdownNode>> nodes = streaming::parseSimpleInline(line.first(end - from));
+    m_parsedCharacters += end - from;
+    ++m_inlineParses;
+    if (!nodes || nodes->isEmpty())
+        return false;
+    InlineSpans spans = MarkdownInlineRenderer::inlineSpans(*nodes);
+    if (spans.isEmpty() || leavesSomethingOpen(spans))
+        return false;
+    auto block = std::make_shared<MarkdownBlock>();
+    block->kind = MarkdownBlock::Kind::Paragraph;
+    block->spans = spans;
+    m_entries.append(Entry { from, block, m_text.size(), true, ParsedBlock::Shape::Paragraph, true, -1 });
+    m_blocks.append(std::move(block));
+    m_blank = false;
+    m_inline = {};
+    m_inline.valid = true;
+    m_inline.contentStart = from;
+    m_inline.current = { std::move(spans), end, nodes->last().isText() };
+    return true;
+}
+
+bool StreamingMarkdown::appendListItem(QStringView delta)
+{
+    // A line break and a new item of the list at the margin of its last item, with the same
+    // marker and words after it: the last item is closed by it as it was, and the new item is
+    // a paragraph of those words.
+    if (m_entries.isEmpty() || wrappedMode() || m_referencesPossible || delta.size() < 2)
+        return false;
+    Entry& list = m_entries.last();
+    const qsizetype previousLength = m_text.size();
+    if (list.shape != ParsedBlock::Shape::List || !list.endsInParagraph || !list.block || list.block->kind != MarkdownBlock::Kind::List
+        || list.block->items.isEmpty() || list.lastItemStart < 0 || list.after != previousLength || previousLength == 0
+        || m_text.back() == u'\n' || m_text.back() == u'\r')
+        return false;
+    const QStringView line = delta.sliced(1);
+    for (const QChar c : line) {
+        if (c == u'\n' || c == u'\r' || c == u'\\')
+            return false;
+    }
+    // The same indentation and marker as the last item's line.
+    const QStringView itemLine = QStringView(m_text).sliced(list.lastItemStart);
+    qsizetype markerEnd = 0;
+    while (markerEnd < itemLine.size() && streaming::isGap(itemLine.at(markerEnd)))
+        ++markerEnd;
+    const qsizetype indent = markerEnd;
+    while (markerEnd < itemLine.size() && itemLine.at(markerEnd).unicode() < 0x80 && itemLine.at(markerEnd).isDigit())
+        ++markerEnd;
+    const bool ordered = markerEnd > indent;
+    if (markerEnd >= itemLine.size() || ordered != list.block->ordered)
+        return false;
+    const QChar marker = itemLine.at(markerEnd);
+    if (!(ordered ? (marker == u'.' || marker == u')') : (marker == u'-' || marker == u'+' || marker == u'*')))
+        return false;
+    qsizetype at = 0;
+    while (at < line.size() && line.at(at) == u' ')
+        ++at;
+    if (at != indent || itemLine.first(indent) != line.first(indent))
+        return false;
+    const qsizetype digits = at;
+    while (at < line.size() && line.at(at).unicode() < 0x80 && line.at(at).isDigit())
+        ++at;
+    if ((at > digits) != ordered || (ordered && at - digits > 9) || at >= line.size() || line.at(at) != marker)
+        return false;
+    ++at;
+    const qsizetype spaces = at;
+    while (at < line.size() && line.at(at) == u' ')
+        ++at;
+    if (at == spaces || at - spaces > 4 || at >= line.size() || !line.at(at).isLetter())
+        return false;
+    qsizetype end = line.size();
+    while (end > at && isGap(line.at(end - 1)))
+        --end;
+    const std::optional<QList<MarkdownNode>> nodes = streaming::parseSimpleInline(line.sliced(at, end - at));
+    m_parsedCharacters += end - at;
+    ++m_inlineParses;
+    if (!nodes || nodes->isEmpty())
+        return false;
+    InlineSpans spans = MarkdownInlineRenderer::inlineSpans(*nodes);
+    if (spans.isEmpty() || leavesSomethingOpen(spans))
+        return false;
+    bool numeric = true;
+    const qint64 start = ordered ? QStringView(list.block->items.first().marker).chopped(1).toLongLong(&numeric) : 0;
+    if (!numeric)
+        return false;
+
+    auto joined = std::make_shared<MarkdownBlock>(*list.block);
+    joined->items.append(ListItem { ordered ? QString::number(start + joined->items.size()) + u'.' : u"•"_s, spans, {} });
+    m_text.append(delta);
+    list.block = joined;
+    m_blocks.last() = std::move(joined);
+    list.after = m_text.size();
+    list.lastItemStart = previousLength + 1;
+    m_inline = {};
+    m_inline.valid = true;
+    m_inline.contentStart = previousLength + 1 + at;
+    m_inline.current = { std::move(spans), previousLength + 1 + end, nodes->last().isText() };
+    return true;
+}
+
 void StreamingMarkdown::captureInlineTail(const MarkdownNode* lastNode)
 {
     m_inline = {};

@@ -76,7 +76,7 @@ void StreamingMarkdown::append(QStringView delta)
     } else if (lineBreak > 0 && appendWithinLine(delta.first(lineBreak))) {
         delta = delta.sliced(lineBreak);
     }
-    if (!delta.isEmpty() && delta.front() == u'\n' && !m_referencesPossible && appendLineBreak(delta))
+    if (!delta.isEmpty() && delta.front() == u'\n' && !m_referencesPossible && (appendLineBreak(delta) || appendListItem(delta)))
         return;
     const qsizetype previousLength = m_text.size();
     m_text.append(delta);
@@ -147,6 +147,8 @@ void StreamingMarkdown::update(qsizetype previousLength)
                 from = std::min(from, m_entries[i].start);
         }
     }
+    if (finishedParagraph >= 0 && startParagraphWithoutParsing(finishedParagraph))
+        return;
     if (finishedParagraph >= 0)
         from = finishedParagraph;
     else if (!wrapped && !m_referencesPossible && !m_entries.isEmpty() && m_entries.last().start == from

@@ -75,6 +75,8 @@ private:
     bool appendWithoutParsing(QStringView delta);
     bool appendToInlineTail(QStringView delta);
     void captureInlineTail(const MarkdownNode* lastNode);
+    bool startParagraphWithoutParsing(qsizetype from);
+    bool appendListItem(QStringView delta);
     [[nodiscard]] qsizetype finishedBlockEnd(qsizetype previousLength) const;
     bool appendLineBreak(QStringView delta);
     bool updateLastListItem(qsizetype changed);
