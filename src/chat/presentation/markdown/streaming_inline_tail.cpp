@@ -163,11 +163,79 @@ bool StreamingMarkdown::startParagraphWithoutParsing(qsizetype from)
     return true;
 }
 
+namespace {
+
+/// An item's first line: indentation (spaces), marker, 1 to 4 spaces, a letter.
+struct ItemLine {
+    qsizetype indent = 0;
+    bool ordered = false;
+    QChar marker; ///< the bullet, or the delimiter after the digits
+    qsizetype content = 0; ///< where the words start
+};
+
+std::optional<ItemLine> itemLine(QStringView line)
+{
+    ItemLine item;
+    qsizetype at = 0;
+    while (at < line.size() && line.at(at) == u' ')
+        ++at;
+    item.indent = at;
+    while (at < line.size() && line.at(at).unicode() < 0x80 && line.at(at).isDigit())
+        ++at;
+    item.ordered = at > item.indent;
+    if (at >= line.size() || at - item.indent > 9)
+        return std::nullopt;
+    item.marker = line.at(at);
+    if (!(item.ordered ? (item.marker == u'.' || item.marker == u')')
+                       : (item.marker == u'-' || item.marker == u'+' || item.marker == u'*')))
+        return std::nullopt;
+    const qsizetype spaces = ++at;
+    while (at < line.size() && line.at(at) == u' ')
+        ++at;
+    if (at == spaces || at - spaces > 4 || at >= line.size() || !line.at(at).isLetter())
+        return std::nullopt;
+    item.content = at;
+    return item;
+}
+
+bool sameMarker(const ItemLine& a, const ItemLine& b)
+{
+    return a.indent == b.indent && a.ordered == b.ordered && a.marker == b.marker;
+}
+
+/// The list with a sibling item appended at `depth` levels of last-item nesting.
+BlockPtr withNewItem(const MarkdownBlock& list, int depth, const ItemLine& line, const InlineSpans& spans)
+{
+    if (list.kind != MarkdownBlock::Kind::List || list.items.isEmpty())
+        return nullptr;
+    auto copy = std::make_shared<MarkdownBlock>(list);
+    if (depth == 0) {
+        if (list.ordered != line.ordered)
+            return nullptr;
+        bool numeric = true;
+        const qint64 start = list.ordered ? QStringView(list.items.first().marker).chopped(1).toLongLong(&numeric) : 0;
+        if (!numeric)
+            return nullptr;
+        copy->items.append(ListItem { list.ordered ? QString::number(start + list.items.size()) + u'.' : u"•"_s, spans, {} });
+        return copy;
+    }
+    ListItem& last = copy->items.last();
+    if (last.blocks.isEmpty() || !last.blocks.last())
+        return nullptr;
+    BlockPtr inner = withNewItem(*last.blocks.last(), depth - 1, line, spans);
+    if (!inner)
+        return nullptr;
+    last.blocks.last() = std::move(inner);
+    return copy;
+}
+
+} // namespace
+
 bool StreamingMarkdown::appendListItem(QStringView delta)
 {
-    // A line break and a new item of the list at the margin of its last item, with the same
-    // marker and words after it: the last item is closed by it as it was, and the new item is
-    // a paragraph of those words.
+    // A line break and a new item at the margin and with the marker of the list's last item,
+    // or of the item on the line before (in a nested list), with words after it: the item
+    // before is closed by it as it was, and the new item is a paragraph of those words.
     if (m_entries.isEmpty() || wrappedMode() || m_referencesPossible || delta.size() < 2)
         return false;
     Entry& list = m_entries.last();
@@ -181,62 +249,55 @@ bool StreamingMarkdown::appendListItem(QStringView delta)
         if (c == u'\n' || c == u'\r' || c == u'\\')
             return false;
     }
-    // The same indentation and marker as the last item's line.
-    const QStringView itemLine = QStringView(m_text).sliced(list.lastItemStart);
-    qsizetype markerEnd = 0;
-    while (markerEnd < itemLine.size() && streaming::isGap(itemLine.at(markerEnd)))
-        ++markerEnd;
-    const qsizetype indent = markerEnd;
-    while (markerEnd < itemLine.size() && itemLine.at(markerEnd).unicode() < 0x80 && itemLine.at(markerEnd).isDigit())
-        ++markerEnd;
-    const bool ordered = markerEnd > indent;
-    if (markerEnd >= itemLine.size() || ordered != list.block->ordered)
+    const std::optional<ItemLine> item = itemLine(line);
+    if (!item)
         return false;
-    const QChar marker = itemLine.at(markerEnd);
-    if (!(ordered ? (marker == u'.' || marker == u')') : (marker == u'-' || marker == u'+' || marker == u'*')))
-        return false;
-    qsizetype at = 0;
-    while (at < line.size() && line.at(at) == u' ')
-        ++at;
-    if (at != indent || itemLine.first(indent) != line.first(indent))
-        return false;
-    const qsizetype digits = at;
-    while (at < line.size() && line.at(at).unicode() < 0x80 && line.at(at).isDigit())
-        ++at;
-    if ((at > digits) != ordered || (ordered && at - digits > 9) || at >= line.size() || line.at(at) != marker)
-        return false;
-    ++at;
-    const qsizetype spaces = at;
-    while (at < line.size() && line.at(at) == u' ')
-        ++at;
-    if (at == spaces || at - spaces > 4 || at >= line.size() || !line.at(at).isLetter())
-        return false;
+    int depth = -1;
+    const std::optional<ItemLine> top = itemLine(QStringView(m_text).sliced(list.lastItemStart));
+    if (top && sameMarker(*top, *item) && list.block->ordered == item->ordered) {
+        depth = 0;
+    } else {
+        // A sibling of the item on the line before, in the deepest list of the last items.
+        qsizetype lineStart = previousLength;
+        while (lineStart > 0 && m_text.at(lineStart - 1) != u'\n' && m_text.at(lineStart - 1) != u'\r')
+            --lineStart;
+        const std::optional<ItemLine> before = itemLine(QStringView(m_text).sliced(lineStart));
+        if (!before || !sameMarker(*before, *item) || lineStart <= list.lastItemStart)
+            return false;
+        const MarkdownBlock* at = list.block.get();
+        int levels = 0;
+        while (levels < 8 && !at->items.isEmpty() && !at->items.last().blocks.isEmpty() && at->items.last().blocks.last()
+            && at->items.last().blocks.last()->kind == MarkdownBlock::Kind::List) {
+            at = at->items.last().blocks.last().get();
+            ++levels;
+        }
+        if (levels == 0 || at->items.isEmpty() || !at->items.last().blocks.isEmpty() || at->ordered != item->ordered)
+            return false;
+        depth = levels;
+    }
     qsizetype end = line.size();
-    while (end > at && isGap(line.at(end - 1)))
+    while (end > item->content && isGap(line.at(end - 1)))
         --end;
-    const std::optional<QList<MarkdownNode>> nodes = streaming::parseSimpleInline(line.sliced(at, end - at));
-    m_parsedCharacters += end - at;
+    const std::optional<QList<MarkdownNode>> nodes = streaming::parseSimpleInline(line.sliced(item->content, end - item->content));
+    m_parsedCharacters += end - item->content;
     ++m_inlineParses;
     if (!nodes || nodes->isEmpty())
         return false;
     InlineSpans spans = MarkdownInlineRenderer::inlineSpans(*nodes);
     if (spans.isEmpty() || leavesSomethingOpen(spans))
         return false;
-    bool numeric = true;
-    const qint64 start = ordered ? QStringView(list.block->items.first().marker).chopped(1).toLongLong(&numeric) : 0;
-    if (!numeric)
+    BlockPtr joined = withNewItem(*list.block, depth, *item, spans);
+    if (!joined)
         return false;
-
-    auto joined = std::make_shared<MarkdownBlock>(*list.block);
-    joined->items.append(ListItem { ordered ? QString::number(start + joined->items.size()) + u'.' : u"•"_s, spans, {} });
     m_text.append(delta);
     list.block = joined;
     m_blocks.last() = std::move(joined);
     list.after = m_text.size();
-    list.lastItemStart = previousLength + 1;
+    if (depth == 0)
+        list.lastItemStart = previousLength + 1;
     m_inline = {};
     m_inline.valid = true;
-    m_inline.contentStart = previousLength + 1 + at;
+    m_inline.contentStart = previousLength + 1 + item->content;
     m_inline.current = { std::move(spans), previousLength + 1 + end, nodes->last().isText() };
     return true;
 }
@@ -285,6 +346,9 @@ bool StreamingMarkdown::appendToInlineTail(QStringView delta)
         if (c == u'\n' || c == u'\r' || c == u'\\')
             return false;
     }
+    // A link reference definition anywhere changes links everywhere: the full path handles it.
+    if (delta.contains(u':') && (delta.contains(u"]:"_s) || (delta.front() == u':' && !m_text.isEmpty() && m_text.back() == u']')))
+        return false;
     const qsizetype previousLength = m_text.size();
     m_text.append(delta);
     const QStringView text(m_text);
@@ -292,9 +356,6 @@ bool StreamingMarkdown::appendToInlineTail(QStringView delta)
         m_text.truncate(previousLength);
         return false;
     };
-    // A link reference definition anywhere changes links everywhere: the full path handles it.
-    if (text.sliced(std::max<qsizetype>(0, previousLength - 1)).contains(u"]:"_s))
-        return fail();
 
     qsizetype contentEnd = text.size();
     while (contentEnd > tail.contentStart && isGap(text.at(contentEnd - 1)))
