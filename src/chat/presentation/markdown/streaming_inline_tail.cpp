@@ -236,16 +236,31 @@ bool StreamingMarkdown::appendListItem(QStringView delta)
     // A line break and a new item at the margin and with the marker of the list's last item,
     // or of the item on the line before (in a nested list), with words after it: the item
     // before is closed by it as it was, and the new item is a paragraph of those words.
-    if (m_entries.isEmpty() || wrappedMode() || m_referencesPossible || delta.size() < 2)
+    if (m_entries.isEmpty() || wrappedMode() || m_referencesPossible || delta.isEmpty() || m_text.isEmpty())
         return false;
     Entry& list = m_entries.last();
     const qsizetype previousLength = m_text.size();
     if (list.shape != ParsedBlock::Shape::List || !list.endsInParagraph || !list.block || list.block->kind != MarkdownBlock::Kind::List
-        || list.block->items.isEmpty() || list.lastItemStart < 0 || list.after != previousLength || previousLength == 0
-        || m_text.back() == u'\n' || m_text.back() == u'\r')
+        || list.block->items.isEmpty() || list.lastItemStart < 0)
         return false;
-    const QStringView line = delta.sliced(1);
-    for (const QChar c : line) {
+    // The new line: all of it after the line break that ends the list's last line, which is
+    // either the first character of the delta or already in the text (then only spaces of the
+    // new line may be too).
+    qsizetype lineStart = previousLength;
+    QString line;
+    if (delta.front() == u'\n') {
+        if (list.after != previousLength || m_text.back() == u'\n' || m_text.back() == u'\r')
+            return false;
+        ++lineStart;
+        line = delta.sliced(1).toString();
+    } else {
+        while (lineStart > 0 && m_text.at(lineStart - 1) == u' ')
+            --lineStart;
+        if (lineStart == 0 || m_text.at(lineStart - 1) != u'\n' || list.after != lineStart)
+            return false;
+        line = m_text.sliced(lineStart) + delta.toString();
+    }
+    for (const QChar c : std::as_const(line)) {
         if (c == u'\n' || c == u'\r' || c == u'\\')
             return false;
     }
@@ -258,11 +273,11 @@ bool StreamingMarkdown::appendListItem(QStringView delta)
         depth = 0;
     } else {
         // A sibling of the item on the line before, in the deepest list of the last items.
-        qsizetype lineStart = previousLength;
-        while (lineStart > 0 && m_text.at(lineStart - 1) != u'\n' && m_text.at(lineStart - 1) != u'\r')
-            --lineStart;
-        const std::optional<ItemLine> before = itemLine(QStringView(m_text).sliced(lineStart));
-        if (!before || !sameMarker(*before, *item) || lineStart <= list.lastItemStart)
+        qsizetype beforeStart = lineStart - 1;
+        while (beforeStart > 0 && m_text.at(beforeStart - 1) != u'\n' && m_text.at(beforeStart - 1) != u'\r')
+            --beforeStart;
+        const std::optional<ItemLine> before = itemLine(QStringView(m_text).sliced(beforeStart, lineStart - 1 - beforeStart));
+        if (!before || !sameMarker(*before, *item) || beforeStart <= list.lastItemStart)
             return false;
         const MarkdownBlock* at = list.block.get();
         int levels = 0;
@@ -294,11 +309,11 @@ bool StreamingMarkdown::appendListItem(QStringView delta)
     m_blocks.last() = std::move(joined);
     list.after = m_text.size();
     if (depth == 0)
-        list.lastItemStart = previousLength + 1;
+        list.lastItemStart = lineStart;
     m_inline = {};
     m_inline.valid = true;
-    m_inline.contentStart = previousLength + 1 + item->content;
-    m_inline.current = { std::move(spans), previousLength + 1 + end, nodes->last().isText() };
+    m_inline.contentStart = lineStart + item->content;
+    m_inline.current = { std::move(spans), lineStart + end, nodes->last().isText() };
     return true;
 }
 

@@ -71,7 +71,7 @@ void StreamingMarkdown::append(QStringView delta)
     while (lineBreak < delta.size() && delta.at(lineBreak) != u'\n' && delta.at(lineBreak) != u'\r')
         ++lineBreak;
     if (lineBreak == delta.size()) {
-        if (appendWithinLine(delta))
+        if (appendWithinLine(delta) || appendListItem(delta))
             return;
     } else if (lineBreak > 0 && appendWithinLine(delta.first(lineBreak))) {
         delta = delta.sliced(lineBreak);
