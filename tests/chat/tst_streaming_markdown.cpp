@@ -212,6 +212,36 @@ private Q_SLOTS:
         QCOMPARE(stream.parsedCharacters() == parsed, withoutParsing);
     }
 
+    void lineDeltasParseNoBlocks_data()
+    {
+        // After the first delta, none of these parses a block: the syntax in the last line is
+        // read from the last point where everything before was closed, and new list items and
+        // paragraphs after a blank line are read on their own.
+        QTest::addColumn<QStringList>("deltas");
+        QTest::newRow("strong, emphasis and code") << QStringList { u"This keeps "_s, u"**lat"_s, u"ency** low under *bu"_s,
+            u"rsty* load, while the `batch_si"_s, u"ze` setting"_s };
+        QTest::newRow("a link being written") << QStringList { u"See "_s, u"[the g"_s, u"uide](http"_s, u"s://exampl"_s,
+            u"e.org/guide) for"_s, u" details."_s };
+        QTest::newRow("math") << QStringList { u"The relation "_s, u"$x^2 + y"_s, u"^2 = r^2$ holds"_s };
+        QTest::newRow("punctuation right after a construct") << QStringList { u"It is "_s, u"**bold**"_s, u", then "_s, u"`x`."_s };
+        QTest::newRow("list items") << QStringList { u"- a"_s, u"\n- b"_s, u"\n- c **d**"_s, u" e"_s };
+        QTest::newRow("nested list items") << QStringList { u"1. a\n   - b"_s, u"\n   - c"_s, u"\n2. d"_s };
+        QTest::newRow("an item line over two deltas") << QStringList { u"- a"_s, u"\n"_s, u"- b"_s };
+        QTest::newRow("a paragraph after a blank line") << QStringList { u"One paragraph."_s, u"\n\nAnother *one*"_s };
+    }
+    void lineDeltasParseNoBlocks()
+    {
+        QFETCH(QStringList, deltas);
+        StreamingMarkdown stream;
+        stream.append(deltas.first());
+        const qint64 blockParses = stream.blockParses();
+        for (const QString& delta : deltas.sliced(1)) {
+            stream.append(delta);
+            QVERIFY2(sameContent(stream.blocks(), renderMarkdown(stream.text())), qPrintable(stream.text()));
+        }
+        QCOMPARE(stream.blockParses(), blockParses);
+    }
+
     void replacedTextStartsOver()
     {
         StreamingMarkdown stream;
