@@ -186,6 +186,8 @@ private Q_SLOTS:
         QTest::newRow("email grows") << u"mail a@b"_s << u".org"_s << false;
         QTest::newRow("digit line becomes a list") << u"Para\n1"_s << u". item"_s << false;
         QTest::newRow("setext underline line") << u"Title\n=="_s << u"x"_s << false;
+        QTest::newRow("words in a heading") << u"## Step"_s << u" three"_s << true;
+        QTest::newRow("a hash that may close a heading") << u"## Step"_s << u" #"_s << false;
         QTest::newRow("open emphasis stays open") << u"an *open one"_s << u" still"_s << true;
         QTest::newRow("open code span stays open") << u"a `code"_s << u" more"_s << true;
         QTest::newRow("backslash in the paragraph") << u"a \\alpha b"_s << u" c"_s << false;
@@ -228,6 +230,7 @@ private Q_SLOTS:
         QTest::newRow("nested list items") << QStringList { u"1. a\n   - b"_s, u"\n   - c"_s, u"\n2. d"_s };
         QTest::newRow("an item line over two deltas") << QStringList { u"- a"_s, u"\n"_s, u"- b"_s };
         QTest::newRow("a paragraph after a blank line") << QStringList { u"One paragraph."_s, u"\n\nAnother *one*"_s };
+        QTest::newRow("a heading and the paragraph after it") << QStringList { u"## Step"_s, u" **3**"_s, u"\n\nThe step"_s };
     }
     void lineDeltasParseNoBlocks()
     {

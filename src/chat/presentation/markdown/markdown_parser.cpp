@@ -111,6 +111,8 @@ public:
         char fenceCharacter = 0;
         if (type == CMARK_NODE_PARAGRAPH)
             shape = ParsedBlock::Shape::Paragraph;
+        else if (type == CMARK_NODE_HEADING)
+            shape = ParsedBlock::Shape::Heading;
         else if (type == CMARK_NODE_LIST)
             shape = ParsedBlock::Shape::List;
         else if (type == CMARK_NODE_CODE_BLOCK && cmark_node_get_fenced(block, &fenceLength, &fenceOffset, &fenceCharacter))

@@ -85,7 +85,7 @@ int nodeDepth(const QList<MarkdownNode>& nodes, int limit)
 /// renderer: a paragraph's spans; in a list, the last item's last block, or its own spans.
 const InlineSpans* lastInlineSpans(const MarkdownBlock& block, int depth)
 {
-    if (block.kind == MarkdownBlock::Kind::Paragraph)
+    if (block.kind == MarkdownBlock::Kind::Paragraph || (depth == 0 && block.kind == MarkdownBlock::Kind::Heading))
         return &block.spans;
     if (block.kind != MarkdownBlock::Kind::List || block.items.isEmpty() || depth > 8)
         return nullptr;
@@ -98,7 +98,7 @@ const InlineSpans* lastInlineSpans(const MarkdownBlock& block, int depth)
 BlockPtr withLastInlineSpans(const MarkdownBlock& block, InlineSpans spans, int depth)
 {
     auto copy = std::make_shared<MarkdownBlock>(block);
-    if (block.kind == MarkdownBlock::Kind::Paragraph) {
+    if (block.kind == MarkdownBlock::Kind::Paragraph || (depth == 0 && block.kind == MarkdownBlock::Kind::Heading)) {
         copy->spans = std::move(spans);
         return copy;
     }
@@ -324,14 +324,24 @@ void StreamingMarkdown::captureInlineTail(const MarkdownNode* lastNode)
         return;
     const Entry& last = m_entries.last();
     const bool list = last.shape == ParsedBlock::Shape::List;
-    if (!last.block || last.after != m_text.size() || (last.shape != ParsedBlock::Shape::Paragraph && !list))
+    const bool heading = last.shape == ParsedBlock::Shape::Heading;
+    if (!last.block || last.after != m_text.size() || (last.shape != ParsedBlock::Shape::Paragraph && !list && !heading))
         return;
     qsizetype lineStart = m_text.size();
     while (lineStart > 0 && m_text.at(lineStart - 1) != u'\n' && m_text.at(lineStart - 1) != u'\r')
         --lineStart;
     const QStringView line = QStringView(m_text).sliced(lineStart);
-    if (!streaming::lineKeepsItsBlock(line, list) || lineStart < last.start)
+    qsizetype contentStart = lineStart + streaming::contentStart(line, list);
+    if (heading) {
+        // An ATX heading on this one line, with no "#" after its opening sequence that could
+        // become a closing one: the words after it are its text whatever follows.
+        const std::optional<qsizetype> text = streaming::atxHeadingContent(line);
+        if (lineStart != last.start || !text)
+            return;
+        contentStart = lineStart + *text;
+    } else if (!streaming::lineKeepsItsBlock(line, list) || lineStart < last.start) {
         return;
+    }
     const MarkdownNode* paragraph = streaming::lastParagraph(*lastNode);
     if (!paragraph || paragraph->children.isEmpty())
         return;
@@ -342,12 +352,12 @@ void StreamingMarkdown::captureInlineTail(const MarkdownNode* lastNode)
         || leavesSomethingOpen(*shown))
         return;
     InlineSpans spans = *shown;
-    const qsizetype contentStart = lineStart + streaming::contentStart(line, list);
     qsizetype end = m_text.size();
     while (end > contentStart && isGap(m_text.at(end - 1)))
         --end;
     m_inline.valid = true;
     m_inline.contentStart = contentStart;
+    m_inline.heading = heading;
     m_inline.current = { std::move(spans), end, paragraph->children.last().isText() };
 }
 
@@ -358,7 +368,7 @@ bool StreamingMarkdown::appendToInlineTail(QStringView delta)
         || m_referencesPossible || m_tailHasBackslash)
         return false;
     for (const QChar c : delta) {
-        if (c == u'\n' || c == u'\r' || c == u'\\')
+        if (c == u'\n' || c == u'\r' || c == u'\\' || (tail.heading && c == u'#'))
             return false;
     }
     // A link reference definition anywhere changes links everywhere: the full path handles it.

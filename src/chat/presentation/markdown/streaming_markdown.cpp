@@ -11,6 +11,15 @@ namespace orvane::markdown {
 
 namespace {
 
+/// Whether a block's last line is a paragraph's or a heading's text, which a line break or a
+/// blank line after it leaves as it is.
+bool endsInInlineText(const ParsedBlock& parsed)
+{
+    return (parsed.shape == ParsedBlock::Shape::Paragraph || parsed.shape == ParsedBlock::Shape::Heading
+               || parsed.shape == ParsedBlock::Shape::List)
+        && streaming::lastParagraph(parsed.node) != nullptr;
+}
+
 /// Offsets of the first `count` line starts of a text, counting line breaks as the parser
 /// does ("\n", "\r\n" and a lone "\r").
 class LineOffsets {
@@ -189,8 +198,7 @@ void StreamingMarkdown::update(qsizetype previousLength)
     for (qsizetype i = 0; i < parsedBlocks.size(); ++i) {
         const ParsedBlock& parsed = parsedBlocks[i];
         Entry entry { starts[i], MarkdownRenderer::renderBlock(parsed.node), -1, parsed.endsAtBlankLine, parsed.shape,
-            (parsed.shape == ParsedBlock::Shape::Paragraph || parsed.shape == ParsedBlock::Shape::List)
-                && streaming::lastParagraph(parsed.node) != nullptr };
+            endsInInlineText(parsed) };
         if (parsed.lastItemLine >= 1 && !wrapped)
             entry.lastItemStart = from + lines.offsetOf(parsed.lastItemLine);
         if (parsed.startLine >= 1 && parsed.endLine >= parsed.startLine)
@@ -420,9 +428,7 @@ bool StreamingMarkdown::updateLastListItem(qsizetype changed)
     for (qsizetype i = 1; i < parsedBlocks.size(); ++i) {
         const ParsedBlock& parsed = parsedBlocks[i];
         Entry entry { from + lines.offsetOf(parsed.startLine), MarkdownRenderer::renderBlock(parsed.node), -1,
-            parsed.endsAtBlankLine, parsed.shape,
-            (parsed.shape == ParsedBlock::Shape::Paragraph || parsed.shape == ParsedBlock::Shape::List)
-                && streaming::lastParagraph(parsed.node) != nullptr };
+            parsed.endsAtBlankLine, parsed.shape, endsInInlineText(parsed) };
         if (parsed.lastItemLine >= 1)
             entry.lastItemStart = from + lines.offsetOf(parsed.lastItemLine);
         if (parsed.endLine >= parsed.startLine)

@@ -41,7 +41,8 @@ private:
         qsizetype after = -1; ///< offset of the line after its last line; -1 when unknown
         bool endsAtBlankLine = false;
         ParsedBlock::Shape shape = ParsedBlock::Shape::Other;
-        /// Its last leaf is a paragraph, which line breaks and blank lines after it leave as is.
+        /// Its last leaf is a paragraph (or it is a heading), which line breaks and blank lines
+        /// after it leave as is.
         bool endsInParagraph = false;
         qsizetype lastItemStart = -1; ///< a list's last item's first line; -1 when unknown
     };
@@ -60,6 +61,7 @@ private:
     struct InlineTail {
         bool valid = false;
         qsizetype contentStart = 0; ///< where the content of the last line starts
+        bool heading = false; ///< the last line is an ATX heading: a "#" may close it
         /// When not `open`, the whole paragraph; its end is followed by whitespace at most.
         ClosedInline current;
         /// A closed prefix that whitespace follows; the words after it parse on their own.

@@ -77,7 +77,7 @@ const MarkdownNode* lastParagraph(const MarkdownNode& node)
 {
     const MarkdownNode* at = &node;
     for (int depth = 0; depth <= 8; ++depth) {
-        if (at->isElement(u"p"))
+        if (at->isElement(u"p") || (depth == 0 && at->tag.size() == 2 && at->tag.at(0) == u'h' && at->tag.at(1) >= u'1' && at->tag.at(1) <= u'6'))
             return at;
         if (!(at->isElement(u"ul") || at->isElement(u"ol")) || at->children.isEmpty())
             return nullptr;
@@ -87,6 +87,23 @@ const MarkdownNode* lastParagraph(const MarkdownNode& node)
         at = &item.children.last();
     }
     return nullptr;
+}
+
+std::optional<qsizetype> atxHeadingContent(QStringView line)
+{
+    qsizetype at = 0;
+    while (at < line.size() && at < 3 && line.at(at) == u' ')
+        ++at;
+    const qsizetype hashes = at;
+    while (at < line.size() && line.at(at) == u'#')
+        ++at;
+    if (at == hashes || at - hashes > 6 || at >= line.size() || !isGap(line.at(at)))
+        return std::nullopt;
+    while (at < line.size() && isGap(line.at(at)))
+        ++at;
+    if (at >= line.size() || line.sliced(at).contains(u'#'))
+        return std::nullopt;
+    return at;
 }
 
 } // namespace orvane::markdown::streaming

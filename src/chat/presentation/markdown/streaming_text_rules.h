@@ -25,7 +25,8 @@ namespace orvane::markdown::streaming {
 [[nodiscard]] bool lineKeepsItsBlock(QStringView line, bool allowListMarker);
 
 /// The paragraph holding a block's document-order last inline content, when its last leaf is
-/// a paragraph (the block itself, or the last item's last block of a list, nested or not).
+/// a paragraph (the block itself, or the last item's last block of a list, nested or not); a
+/// heading's own node for a heading.
 [[nodiscard]] const MarkdownNode* lastParagraph(const MarkdownNode& node);
 
 /// The nodes a paragraph holds for `words` (one line's text after whitespace, no backslash)
@@ -33,6 +34,10 @@ namespace orvane::markdown::streaming {
 /// "**bold**", "*em*", "_em_", "`code`", "$x^2$", "[text](target)", or one of them still
 /// unclosed at the end. None for anything else, which the parser must read.
 [[nodiscard]] std::optional<QList<MarkdownNode>> parseSimpleInline(QStringView words);
+
+/// Where the text of an ATX heading line starts ("## Step 3" → 3), when no "#" follows its
+/// opening sequence; none for any other line.
+[[nodiscard]] std::optional<qsizetype> atxHeadingContent(QStringView line);
 
 /// Whitespace between words, as the inline parser sees it.
 [[nodiscard]] inline bool isGap(QChar c) { return c == u' ' || c == u'\t'; }
