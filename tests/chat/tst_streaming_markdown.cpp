@@ -231,6 +231,7 @@ private Q_SLOTS:
         QTest::newRow("an item line over two deltas") << QStringList { u"- a"_s, u"\n"_s, u"- b"_s };
         QTest::newRow("a paragraph after a blank line") << QStringList { u"One paragraph."_s, u"\n\nAnother *one*"_s };
         QTest::newRow("a heading and the paragraph after it") << QStringList { u"## Step"_s, u" **3**"_s, u"\n\nThe step"_s };
+        QTest::newRow("a heading after a blank line") << QStringList { u"Text."_s, u"\n\n### Next"_s, u" *step*"_s };
     }
     void lineDeltasParseNoBlocks()
     {

@@ -130,20 +130,32 @@ InlineSpan textSpan(QString text)
 bool StreamingMarkdown::startParagraphWithoutParsing(qsizetype from)
 {
     // A blank line closed everything before; the text after it is one line that starts with a
-    // letter at the margin, so it is a paragraph whatever follows on that line. Its words are
-    // read like the last words of a line.
+    // letter at the margin, so it is a paragraph whatever follows on that line, or it is an ATX
+    // heading with words after its opening. Its words are read like the last words of a line.
     const QStringView line = QStringView(m_text).sliced(from);
-    if (line.isEmpty() || !line.front().isLetter() || wrappedMode() || m_referencesPossible)
+    if (line.isEmpty() || wrappedMode() || m_referencesPossible)
         return false;
     for (const QChar c : line) {
         if (c == u'\n' || c == u'\r' || c == u'\\')
             return false;
     }
+    qsizetype contentStart = from;
+    int level = 0;
+    if (!line.front().isLetter()) {
+        const std::optional<qsizetype> text = streaming::atxHeadingContent(line);
+        if (line.front() != u'#' || !text)
+            return false;
+        while (line.at(level) == u'#')
+            ++level;
+        contentStart = from + *text;
+    }
     qsizetype end = m_text.size();
-    while (end > from && isGap(m_text.at(end - 1)))
+    while (end > contentStart && isGap(m_text.at(end - 1)))
         --end;
-    const std::optional<QList<MarkdownNode>> nodes = streaming::parseSimpleInline(line.first(end - from));
-    m_parsedCharacters += end - from;
+    if (end <= contentStart)
+        return false;
+    const std::optional<QList<MarkdownNode>> nodes = streaming::parseSimpleInline(QStringView(m_text).sliced(contentStart, end - contentStart));
+    m_parsedCharacters += end - contentStart;
     ++m_inlineParses;
     if (!nodes || nodes->isEmpty())
         return false;
@@ -151,14 +163,17 @@ bool StreamingMarkdown::startParagraphWithoutParsing(qsizetype from)
     if (spans.isEmpty() || leavesSomethingOpen(spans))
         return false;
     auto block = std::make_shared<MarkdownBlock>();
-    block->kind = MarkdownBlock::Kind::Paragraph;
+    block->kind = level > 0 ? MarkdownBlock::Kind::Heading : MarkdownBlock::Kind::Paragraph;
+    block->headingLevel = level;
     block->spans = spans;
-    m_entries.append(Entry { from, block, m_text.size(), true, ParsedBlock::Shape::Paragraph, true, -1 });
+    m_entries.append(Entry { from, block, m_text.size(), true,
+        level > 0 ? ParsedBlock::Shape::Heading : ParsedBlock::Shape::Paragraph, true, -1 });
     m_blocks.append(std::move(block));
     m_blank = false;
     m_inline = {};
     m_inline.valid = true;
-    m_inline.contentStart = from;
+    m_inline.heading = level > 0;
+    m_inline.contentStart = contentStart;
     m_inline.current = { std::move(spans), end, nodes->last().isText() };
     return true;
 }
