@@ -1,6 +1,8 @@
 // Streams a 50 KB answer (prose, lists, two tables, three code blocks, twenty formulas) in
 // 5,000 deltas through StreamingMarkdown and compares the total work with parsing the final
 // text once, and with re-parsing the whole text on every delta.
+// "--stream-only" skips the slow estimate; "--trace" lists every delta with what it parsed and
+// the time spent by kind of delta.
 #include "chat/presentation/markdown/markdown_renderer.h"
 #include "chat/presentation/markdown/streaming_markdown.h"
 
@@ -73,7 +75,6 @@ double median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
-    // "--stream-only" skips the slow naive estimate (for profiling the streaming path).
     const bool streamOnly = argc > 1 && qstrcmp(argv[1], "--stream-only") == 0;
     const QString text = answer();
     if (argc > 1 && qstrcmp(argv[1], "--trace") == 0) {
