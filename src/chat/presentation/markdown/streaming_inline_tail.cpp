@@ -154,14 +154,12 @@ bool StreamingMarkdown::startParagraphWithoutParsing(qsizetype from)
         --end;
     if (end <= contentStart)
         return false;
-    const std::optional<QList<MarkdownNode>> nodes = streaming::parseSimpleInline(QStringView(m_text).sliced(contentStart, end - contentStart));
+    std::optional<streaming::SimpleInline> simple = streaming::parseSimpleInline(QStringView(m_text).sliced(contentStart, end - contentStart));
     m_parsedCharacters += end - contentStart;
     ++m_inlineParses;
-    if (!nodes || nodes->isEmpty())
+    if (!simple || simple->spans.isEmpty() || leavesSomethingOpen(simple->spans))
         return false;
-    InlineSpans spans = MarkdownInlineRenderer::inlineSpans(*nodes);
-    if (spans.isEmpty() || leavesSomethingOpen(spans))
-        return false;
+    InlineSpans spans = std::move(simple->spans);
     auto block = std::make_shared<MarkdownBlock>();
     block->kind = level > 0 ? MarkdownBlock::Kind::Heading : MarkdownBlock::Kind::Paragraph;
     block->headingLevel = level;
@@ -174,7 +172,7 @@ bool StreamingMarkdown::startParagraphWithoutParsing(qsizetype from)
     m_inline.valid = true;
     m_inline.heading = level > 0;
     m_inline.contentStart = contentStart;
-    m_inline.current = { std::move(spans), end, nodes->last().isText() };
+    m_inline.current = { std::move(spans), end, simple->lastIsText };
     return true;
 }
 
@@ -308,14 +306,12 @@ bool StreamingMarkdown::appendListItem(QStringView delta)
     qsizetype end = line.size();
     while (end > item->content && isGap(line.at(end - 1)))
         --end;
-    const std::optional<QList<MarkdownNode>> nodes = streaming::parseSimpleInline(line.sliced(item->content, end - item->content));
+    std::optional<streaming::SimpleInline> simple = streaming::parseSimpleInline(QStringView(line).sliced(item->content, end - item->content));
     m_parsedCharacters += end - item->content;
     ++m_inlineParses;
-    if (!nodes || nodes->isEmpty())
+    if (!simple || simple->spans.isEmpty() || leavesSomethingOpen(simple->spans))
         return false;
-    InlineSpans spans = MarkdownInlineRenderer::inlineSpans(*nodes);
-    if (spans.isEmpty() || leavesSomethingOpen(spans))
-        return false;
+    InlineSpans spans = std::move(simple->spans);
     BlockPtr joined = withNewItem(*list.block, depth, *item, spans);
     if (!joined)
         return false;
@@ -328,7 +324,7 @@ bool StreamingMarkdown::appendListItem(QStringView delta)
     m_inline = {};
     m_inline.valid = true;
     m_inline.contentStart = lineStart + item->content;
-    m_inline.current = { std::move(spans), lineStart + end, nodes->last().isText() };
+    m_inline.current = { std::move(spans), lineStart + end, simple->lastIsText };
     return true;
 }
 
@@ -420,22 +416,31 @@ bool StreamingMarkdown::appendToInlineTail(QStringView delta)
         if (allPlain(words) && !mayStartAutolink(words)) {
             wordSpans.append(textSpan(words.toString()));
         } else {
-            std::optional<QList<MarkdownNode>> nodes = streaming::parseSimpleInline(words);
+            std::optional<streaming::SimpleInline> simple = streaming::parseSimpleInline(words);
             parsed = words.size();
-            if (!nodes) {
-                nodes = parseInlineAfterSpace(words.toString());
+            if (simple) {
+                wordSpans = std::move(simple->spans);
+                firstIsText = simple->firstIsText;
+                lastIsText = simple->lastIsText;
+            } else {
+                const std::optional<QList<MarkdownNode>> nodes = parseInlineAfterSpace(words.toString());
                 parsed += 2;
                 ++m_wordParses;
+                // The paragraph sits deeper in the tree than the parse of the words alone;
+                // keep far away from the depth at which nodes are flattened.
+                if (!nodes || nodes->isEmpty() || nodeDepth(*nodes, 24) >= 24) {
+                    m_parsedCharacters += parsed;
+                    ++m_inlineParses;
+                    return -1;
+                }
+                wordSpans = MarkdownInlineRenderer::inlineSpans(*nodes);
+                firstIsText = nodes->first().isText();
+                lastIsText = nodes->last().isText();
             }
             m_parsedCharacters += parsed;
             ++m_inlineParses;
-            // The paragraph sits deeper in the tree than the parse of the words alone; keep
-            // far away from the depth at which nodes are flattened.
-            if (!nodes || nodes->isEmpty() || nodeDepth(*nodes, 24) >= 24)
+            if (wordSpans.isEmpty())
                 return -1;
-            wordSpans = MarkdownInlineRenderer::inlineSpans(*nodes);
-            firstIsText = nodes->first().isText();
-            lastIsText = nodes->last().isText();
             closed = !leavesSomethingOpen(wordSpans);
         }
         spans = prefix.spans;

@@ -1,6 +1,7 @@
 #include "streaming_text_rules.h"
 
 #include "math_delimiters.h"
+#include "safe_markdown_uri.h"
 
 using namespace Qt::StringLiterals;
 
@@ -118,24 +119,36 @@ std::optional<qsizetype> schemeAutolinkEnd(QStringView s, qsizetype at)
     return end;
 }
 
-MarkdownNode element(const QString& tag, QString text)
+InlineSpan span(InlineSpan::Kind kind, QString text)
 {
-    MarkdownNode node = MarkdownNode::element(tag);
-    node.children.append(MarkdownNode::textNode(std::move(text)));
-    return node;
+    InlineSpan out;
+    out.kind = kind;
+    out.text = std::move(text);
+    return out;
 }
 
 } // namespace
 
-std::optional<QList<MarkdownNode>> parseSimpleInline(QStringView s)
+std::optional<SimpleInline> parseSimpleInline(QStringView s)
 {
-    QList<MarkdownNode> out;
+    SimpleInline out;
     QString text;
+    bool autolink = false;
+    // Each piece is a span; the text between constructs is one top-level text node.
     const auto flush = [&] {
         if (!text.isEmpty()) {
-            out.append(MarkdownNode::textNode(text));
+            autolink = autolink || autolinkPossible(text);
+            out.firstIsText = out.spans.isEmpty() || out.firstIsText;
+            out.spans.append(span(InlineSpan::Kind::Text, text));
+            out.lastIsText = true;
             text.clear();
         }
+    };
+    const auto add = [&](InlineSpan piece) {
+        if (out.spans.isEmpty())
+            out.firstIsText = false;
+        out.spans.append(std::move(piece));
+        out.lastIsText = false;
     };
     const qsizetype n = s.size();
     qsizetype i = 0;
@@ -182,7 +195,7 @@ std::optional<QList<MarkdownNode>> parseSimpleInline(QStringView s)
             if (content.size() >= 2 && content.front() == u' ' && content.back() == u' ' && !allSpaces)
                 content = content.sliced(1, content.size() - 2);
             flush();
-            out.append(element(u"code"_s, content.toString()));
+            add(span(InlineSpan::Kind::Code, content.toString()));
             i = close + run;
         } else if (c == u'$') {
             if (i + 1 < n && s.at(i + 1) == u'$')
@@ -202,7 +215,7 @@ std::optional<QList<MarkdownNode>> parseSimpleInline(QStringView s)
                 || (close + 1 < n && s.at(close + 1) == u'$'))
                 return std::nullopt;
             flush();
-            out.append(element(u"math-inline"_s, body.toString()));
+            add(span(InlineSpan::Kind::Math, body.toString()));
             i = close + 1;
         } else if (c == u'*' || c == u'_') {
             const qsizetype run = runLength(s, i);
@@ -234,7 +247,10 @@ std::optional<QList<MarkdownNode>> parseSimpleInline(QStringView s)
                 || !closesCleanly(s, closeAt + run))
                 return std::nullopt;
             flush();
-            out.append(element(run == 1 ? u"em"_s : u"strong"_s, s.sliced(next, closeAt - next).toString()));
+            InlineSpan emphasis = span(InlineSpan::Kind::Text, s.sliced(next, closeAt - next).toString());
+            autolink = autolink || autolinkPossible(emphasis.text);
+            (run == 1 ? emphasis.italic : emphasis.bold) = true;
+            add(std::move(emphasis));
             i = closeAt + run;
         } else if (c == u'[') {
             if (i > 0 && s.at(i - 1) == u'!')
@@ -262,9 +278,9 @@ std::optional<QList<MarkdownNode>> parseSimpleInline(QStringView s)
                 } else {
                     flush();
                     const QString address = s.sliced(i, *end - i).toString();
-                    MarkdownNode link = element(u"a"_s, address);
-                    link.attributes.append({ u"href"_s, address });
-                    out.append(std::move(link));
+                    InlineSpan link = span(InlineSpan::Kind::Text, address);
+                    link.link = safeMarkdownUri(address);
+                    add(std::move(link));
                     i = *end;
                 }
                 continue;
@@ -289,21 +305,18 @@ std::optional<QList<MarkdownNode>> parseSimpleInline(QStringView s)
             if (end >= n || s.at(end) != u')' || end == close + 2 || !closesCleanly(s, end + 1))
                 return std::nullopt;
             flush();
-            MarkdownNode link = element(u"a"_s, s.sliced(i + 1, close - i - 1).toString());
-            link.attributes.append({ u"href"_s, s.sliced(close + 2, end - close - 2).toString() });
-            out.append(std::move(link));
+            InlineSpan link = span(InlineSpan::Kind::Text, s.sliced(i + 1, close - i - 1).toString());
+            link.link = safeMarkdownUri(s.sliced(close + 2, end - close - 2).toString());
+            add(std::move(link));
             i = end + 1;
         } else {
             return std::nullopt;
         }
     }
     flush();
-    // Autolinks never form inside a link, code or math.
-    for (const MarkdownNode& node : std::as_const(out)) {
-        const QString& shown = node.isText() ? node.text : node.children.first().text;
-        if ((node.isText() || node.isElement(u"em"_s) || node.isElement(u"strong"_s)) && autolinkPossible(shown))
-            return std::nullopt;
-    }
+    // Autolinks never form inside a link, code or math; in text and emphasis they could.
+    if (autolink)
+        return std::nullopt;
     return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "markdown_blocks.h"
 #include "markdown_node.h"
 
 #include <QChar>
@@ -29,11 +30,19 @@ namespace orvane::markdown::streaming {
 /// heading's own node for a heading.
 [[nodiscard]] const MarkdownNode* lastParagraph(const MarkdownNode& node);
 
-/// The nodes a paragraph holds for `words` (one line's text after whitespace, no backslash)
+/// What the inline content of some words shows, and whether its first and last top-level
+/// nodes are text nodes (which neighbouring text joins).
+struct SimpleInline {
+    InlineSpans spans;
+    bool firstIsText = false;
+    bool lastIsText = false;
+};
+
+/// The spans a paragraph shows for `words` (one line's text after whitespace, no backslash)
 /// when they are plain text with only the everyday constructs written the everyday way:
 /// "**bold**", "*em*", "_em_", "`code`", "$x^2$", "[text](target)", or one of them still
 /// unclosed at the end. None for anything else, which the parser must read.
-[[nodiscard]] std::optional<QList<MarkdownNode>> parseSimpleInline(QStringView words);
+[[nodiscard]] std::optional<SimpleInline> parseSimpleInline(QStringView words);
 
 /// Where the text of an ATX heading line starts ("## Step 3" → 3), when no "#" follows its
 /// opening sequence; none for any other line.
