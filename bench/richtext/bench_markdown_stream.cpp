@@ -1,6 +1,8 @@
 // Streams a 50 KB answer (prose, lists, two tables, three code blocks, twenty formulas) in
 // 5,000 deltas through StreamingMarkdown and compares the total work with parsing the final
 // text once, and with re-parsing the whole text on every delta.
+// "--stream-only" skips the slow estimate; "--trace" lists every delta with what it parsed and
+// the time spent by kind of delta.
 #include "chat/presentation/markdown/markdown_renderer.h"
 #include "chat/presentation/markdown/streaming_markdown.h"
 
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +58,13 @@ QString answer()
     return text.left(50 * 1024);
 }
 
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -65,9 +75,49 @@ double median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
-    // "--stream-only" skips the slow naive estimate (for profiling the streaming path).
     const bool streamOnly = argc > 1 && qstrcmp(argv[1], "--stream-only") == 0;
     const QString text = answer();
+    if (argc > 1 && qstrcmp(argv[1], "--trace") == 0) {
+        // Every delta that parsed blocks, with what it handed to the parser.
+        StreamingMarkdown stream;
+        for (int i = 0; i < 5000; ++i) {
+            const qsizetype from = text.size() * i / 5000;
+            const qsizetype to = text.size() * (i + 1) / 5000;
+            const qint64 parsed = stream.parsedCharacters();
+            const qint64 blocks = stream.blockParses();
+            const qint64 words = stream.inlineParses();
+            const qint64 wordParses = stream.wordParses();
+            stream.append(QStringView(text).mid(from, to - from));
+            const QString delta = text.mid(from, to - from).replace(u'\n', u"\\n"_s);
+            const char* kind = stream.blockParses() != blocks
+                ? "blocks"
+                : (stream.inlineParses() != words ? (stream.wordParses() != wordParses ? "parser" : "words") : "plain");
+            std::printf("%6d %-6s %5lld  %s\n", i, kind, static_cast<long long>(stream.parsedCharacters() - parsed),
+                delta.toUtf8().constData());
+        }
+        // Time by kind of delta, over several streams: no parse, only the last words, blocks.
+        double spent[3] = {};
+        int counts[3] = {};
+        for (int run = 0; run < 20; ++run) {
+            StreamingMarkdown timed;
+            for (int i = 0; i < 5000; ++i) {
+                const qsizetype from = text.size() * i / 5000;
+                const qsizetype to = text.size() * (i + 1) / 5000;
+                const qint64 blocks = timed.blockParses();
+                const qint64 words = timed.inlineParses();
+                QElapsedTimer timer;
+                timer.start();
+                timed.append(QStringView(text).mid(from, to - from));
+                const double ns = double(timer.nsecsElapsed());
+                const int kind = timed.blockParses() != blocks ? 2 : (timed.inlineParses() != words ? 1 : 0);
+                spent[kind] += ns / 20;
+                counts[kind] += run == 0 ? 1 : 0;
+            }
+        }
+        std::printf("no parse: %d deltas %.3f ms; last words only: %d deltas %.3f ms; blocks: %d deltas %.3f ms\n", counts[0],
+            spent[0] / 1e6, counts[1], spent[1] / 1e6, counts[2], spent[2] / 1e6);
+        return 0;
+    }
     if (argc > 1 && qstrcmp(argv[1], "--print-answer") == 0) {
         std::fputs(text.toUtf8().constData(), stdout);
         return 0;
@@ -78,30 +128,49 @@ int main(int argc, char** argv)
     for (int i = 0; i <= deltas; ++i)
         cuts.push_back(text.size() * i / deltas);
 
+    // The once-parse and the stream alternate so that both see the same machine load. Wall
+    // time and this thread's CPU time are both kept: on a busy machine the CPU time is the
+    // steadier figure.
     std::vector<double> once;
-    for (int run = 0; run < 15; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        const BlockList blocks = renderMarkdown(text);
-        once.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (blocks.isEmpty())
-            return 1;
-    }
-
+    std::vector<double> onceCpu;
     std::vector<double> streamed;
+    std::vector<double> streamedCpu;
     qint64 parsed = 0;
     qint64 plain = 0;
+    qint64 inlineParses = 0;
+    qint64 wordParses = 0;
+    qint64 blockParses = 0;
     int appends = 0;
-    for (int run = 0; run < (streamOnly ? 50 : 5); ++run) {
+    qsizetype shown = 0;
+    const int runs = streamOnly ? 31 : 11;
+    for (int run = 0; run < runs; ++run) {
+        {
+            QElapsedTimer timer;
+            timer.start();
+            const double cpu = threadCpuMs();
+            const BlockList blocks = renderMarkdown(text);
+            onceCpu.push_back(threadCpuMs() - cpu);
+            once.push_back(double(timer.nsecsElapsed()) / 1e6);
+            if (blocks.isEmpty())
+                return 1;
+        }
         StreamingMarkdown stream;
         appends = 0;
         QElapsedTimer timer;
         timer.start();
-        for (int i = 0; i < deltas; ++i, ++appends)
+        const double cpu = threadCpuMs();
+        for (int i = 0; i < deltas; ++i, ++appends) {
             stream.append(QStringView(text).mid(cuts[i], cuts[i + 1] - cuts[i]));
+            // The model is complete after every delta, as a view would read it.
+            shown += stream.blocks().size();
+        }
+        streamedCpu.push_back(threadCpuMs() - cpu);
         streamed.push_back(double(timer.nsecsElapsed()) / 1e6);
         parsed = stream.parsedCharacters();
         plain = stream.plainAppends();
+        inlineParses = stream.inlineParses();
+        wordParses = stream.wordParses();
+        blockParses = stream.blockParses();
         if (!sameContent(stream.blocks(), renderMarkdown(text))) {
             std::fprintf(stderr, "streamed blocks differ from a whole parse\n");
             return 1;
@@ -114,15 +183,23 @@ int main(int argc, char** argv)
     int sampled = 0;
     for (int i = 0; i < deltas && !streamOnly; i += 25, ++sampled)
         (void)renderMarkdown(text.left(cuts[i + 1]));
+    if (shown == 0)
+        return 1;
     const double naive = sampled ? double(naiveTimer.nsecsElapsed()) / 1e6 * (double(appends) / sampled) : 0;
 
     const double onceMs = median(once);
     const double streamMs = median(streamed);
+    const double onceCpuMs = median(onceCpu);
+    const double streamCpuMs = median(streamedCpu);
     std::printf("answer: %lld characters in %d deltas\n", static_cast<long long>(text.size()), appends);
-    std::printf("parse + model of the final text once: %.3f ms (median of 15)\n", onceMs);
-    std::printf("streamed, all %d deltas:               %.3f ms (median of 5) = %.2fx one parse\n", appends, streamMs, streamMs / onceMs);
+    std::printf("parse + model of the final text once: %.3f ms wall, %.3f ms CPU (medians of %d)\n", onceMs, onceCpuMs, runs);
+    std::printf("streamed, all %d deltas:               %.3f ms wall, %.3f ms CPU (medians of %d) = %.2fx one parse (wall), %.2fx (CPU)\n",
+        appends, streamMs, streamCpuMs, runs, streamMs / onceMs, streamCpuMs / onceCpuMs);
     std::printf("characters handed to the parser while streaming: %lld (%.2fx the answer); deltas applied without parsing: %lld\n",
         static_cast<long long>(parsed), double(parsed) / double(text.size()), static_cast<long long>(plain));
+    std::printf("deltas that re-read only the words after the last closed construct: %lld (%lld of them through the parser); "
+                "block parses: %lld\n",
+        static_cast<long long>(inlineParses), static_cast<long long>(wordParses), static_cast<long long>(blockParses));
     std::printf("re-parsing everything on every delta (estimated from %d samples): %.0f ms = %.0fx one parse\n", sampled, naive,
         naive / onceMs);
     return 0;

@@ -67,6 +67,51 @@ private Q_SLOTS:
         }
     }
 
+    void equalsFullParseForDenseInlineSyntax()
+    {
+        // Lines thick with inline syntax, where the streaming parser re-parses only the words
+        // after the last point where everything was closed, and where paragraphs end and
+        // blocks start: every prefix must show exactly what a full parse shows.
+        static const QStringList words = { u"word"_s, u"Text"_s, u"snake_case"_s, u"2024"_s, u"e.g."_s, u"中文"_s,
+            u"naïve"_s, u"www.example.com"_s, u"https://a.example/x_(y)"_s, u"me@ex.org"_s, u"&amp;"_s, u"&copy"_s };
+        static const QStringList syntax = { u"*"_s, u"**"_s, u"***"_s, u"_"_s, u"__"_s, u"~"_s, u"~~"_s, u"`"_s,
+            u"``"_s, u"$"_s, u"$$"_s, u"x^2"_s, u"{"_s, u"}"_s, u"["_s, u"]"_s, u"("_s, u")"_s, u"]("_s, u"!["_s, u"<"_s,
+            u">"_s, u"<b>"_s, u"</b>"_s, u"!"_s, u"."_s, u","_s, u";"_s, u":"_s, u"-"_s, u"+"_s, u"#"_s, u"|"_s,
+            u"\""_s, u"'"_s, u"\t"_s, u"\\"_s, u"\\("_s, u"\\)"_s, u"]:"_s,
+            u"[a link](https://example.org/a-b.c/d)"_s, u"](http"_s, u"s://"_s, u"ftp:/"_s, u"x:"_s, u"example.org."_s };
+        static const QStringList lineStarts = { u"\n"_s, u"\n\n"_s, u"\n- "_s, u"\n1. "_s, u"\n  "_s, u"\n> "_s, u"\n# "_s,
+            u"\n---\n"_s, u"\n**"_s, u"\n`"_s, u"\n2024 "_s, u"\n-x"_s, u"\n| a | b |\n|---|---|\n"_s, u"\n```\n"_s };
+        const int texts = std::max(400, qEnvironmentVariableIntValue("ORVANE_STREAM_SEEDS") * 40);
+        for (quint32 seed = 1; seed <= quint32(texts); ++seed) {
+            QRandomGenerator random(seed);
+            QString text;
+            for (int piece = 0, pieces = random.bounded(20, 80); piece < pieces; ++piece) {
+                const int pick = random.bounded(100);
+                if (pick < 40)
+                    text += words.at(random.bounded(words.size()));
+                else if (pick < 70)
+                    text += u' ';
+                else if (pick < 96)
+                    text += syntax.at(random.bounded(syntax.size()));
+                else
+                    text += lineStarts.at(random.bounded(lineStarts.size()));
+            }
+            StreamingMarkdown stream;
+            qsizetype pos = 0;
+            while (pos < text.size()) {
+                const qsizetype end = std::min(text.size(), pos + random.bounded(1, 12));
+                stream.append(QStringView(text).mid(pos, end - pos));
+                pos = end;
+                const BlockList expected = renderMarkdown(text.left(pos));
+                if (!sameContent(stream.blocks(), expected)) {
+                    qWarning().noquote() << "seed" << seed << "text" << text.left(pos) << "\n--- streamed:\n"
+                                         << dumpBlocks(stream.blocks()) << "--- full parse:\n" << dumpBlocks(expected);
+                    QFAIL("streamed blocks differ from a full parse");
+                }
+            }
+        }
+    }
+
     void finishedBlocksKeepTheirIdentity()
     {
         StreamingMarkdown stream;
@@ -127,7 +172,11 @@ private Q_SLOTS:
         QTest::newRow("words after strong text") << u"it is **bold**"_s << u" and plain"_s << true;
         QTest::newRow("words after a space after strong text") << u"an *em* "_s << u"x"_s << true;
         QTest::newRow("words after code and math") << u"see `a` and $x^2$"_s << u" then more"_s << true;
-        QTest::newRow("words after a link") << u"see [l](https://a.example)"_s << u" then more"_s << false;
+        QTest::newRow("words after a link") << u"see [l](https://a.example)"_s << u" then more"_s << true;
+        QTest::newRow("words after an unsafe link ending like its text") << u"see [a)](foo)"_s << u" more"_s << true;
+        QTest::newRow("words after an entity with something open before it") << u"an *open &amp;"_s << u" more"_s << false;
+        QTest::newRow("words after an autolink whose target is refused") << u"an *open www.ex.com/中 "_s << u"more"_s << false;
+        QTest::newRow("the same with something open before it") << u"an *open [a)](foo)"_s << u" more"_s << false;
         QTest::newRow("a space after an image") << u"see ![cat](c.png)"_s << u" "_s << true;
         QTest::newRow("after an intraword underscore") << u"snake_"_s << u" case"_s << true;
         QTest::newRow("letters right after a closing delimiter") << u"an *em*"_s << u"x"_s << false;
@@ -137,6 +186,8 @@ private Q_SLOTS:
         QTest::newRow("email grows") << u"mail a@b"_s << u".org"_s << false;
         QTest::newRow("digit line becomes a list") << u"Para\n1"_s << u". item"_s << false;
         QTest::newRow("setext underline line") << u"Title\n=="_s << u"x"_s << false;
+        QTest::newRow("words in a heading") << u"## Step"_s << u" three"_s << true;
+        QTest::newRow("a hash that may close a heading") << u"## Step"_s << u" #"_s << false;
         QTest::newRow("open emphasis stays open") << u"an *open one"_s << u" still"_s << true;
         QTest::newRow("open code span stays open") << u"a `code"_s << u" more"_s << true;
         QTest::newRow("backslash in the paragraph") << u"a \\alpha b"_s << u" c"_s << false;
@@ -161,6 +212,38 @@ private Q_SLOTS:
         QVERIFY(sameContent(stream.blocks(), renderMarkdown(prefix + delta)));
         QCOMPARE(stream.plainAppends() == 1, withoutParsing);
         QCOMPARE(stream.parsedCharacters() == parsed, withoutParsing);
+    }
+
+    void lineDeltasParseNoBlocks_data()
+    {
+        // After the first delta, none of these parses a block: the syntax in the last line is
+        // read from the last point where everything before was closed, and new list items and
+        // paragraphs after a blank line are read on their own.
+        QTest::addColumn<QStringList>("deltas");
+        QTest::newRow("strong, emphasis and code") << QStringList { u"This keeps "_s, u"**lat"_s, u"ency** low under *bu"_s,
+            u"rsty* load, while the `batch_si"_s, u"ze` setting"_s };
+        QTest::newRow("a link being written") << QStringList { u"See "_s, u"[the g"_s, u"uide](http"_s, u"s://exampl"_s,
+            u"e.org/guide) for"_s, u" details."_s };
+        QTest::newRow("math") << QStringList { u"The relation "_s, u"$x^2 + y"_s, u"^2 = r^2$ holds"_s };
+        QTest::newRow("punctuation right after a construct") << QStringList { u"It is "_s, u"**bold**"_s, u", then "_s, u"`x`."_s };
+        QTest::newRow("list items") << QStringList { u"- a"_s, u"\n- b"_s, u"\n- c **d**"_s, u" e"_s };
+        QTest::newRow("nested list items") << QStringList { u"1. a\n   - b"_s, u"\n   - c"_s, u"\n2. d"_s };
+        QTest::newRow("an item line over two deltas") << QStringList { u"- a"_s, u"\n"_s, u"- b"_s };
+        QTest::newRow("a paragraph after a blank line") << QStringList { u"One paragraph."_s, u"\n\nAnother *one*"_s };
+        QTest::newRow("a heading and the paragraph after it") << QStringList { u"## Step"_s, u" **3**"_s, u"\n\nThe step"_s };
+        QTest::newRow("a heading after a blank line") << QStringList { u"Text."_s, u"\n\n### Next"_s, u" *step*"_s };
+    }
+    void lineDeltasParseNoBlocks()
+    {
+        QFETCH(QStringList, deltas);
+        StreamingMarkdown stream;
+        stream.append(deltas.first());
+        const qint64 blockParses = stream.blockParses();
+        for (const QString& delta : deltas.sliced(1)) {
+            stream.append(delta);
+            QVERIFY2(sameContent(stream.blocks(), renderMarkdown(stream.text())), qPrintable(stream.text()));
+        }
+        QCOMPARE(stream.blockParses(), blockParses);
     }
 
     void replacedTextStartsOver()

@@ -3,6 +3,7 @@
 #include "platform/preference_store.h"
 #include "privacy/application/consent_controller.h"
 #include "privacy/data/consent_store.h"
+#include "support/test_http_server.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -48,6 +49,10 @@ public:
     Q_INVOKABLE bool hasKey(const QString& key) const { return m_preferences.contains(key); }
     /// -1 while nothing is loaded.
     Q_INVOKABLE int acceptedVersion() const { return m_controller.acceptedVersion.get().value_or(-1); }
+    /// A loopback server with a policy page at "/policy" and a 404 page at "/missing".
+    Q_INVOKABLE QString policyServer() const { return m_server->baseUrl(); }
+
+    std::unique_ptr<test::TestHttpServer> m_server;
 
 private:
     PreferenceStore& m_preferences;
@@ -66,6 +71,15 @@ public:
     }
 
 public Q_SLOTS:
+    /// Sockets need the application's event loop, which exists only from here on.
+    void applicationAvailable()
+    {
+        m_hooks->m_server = std::make_unique<test::TestHttpServer>();
+        m_hooks->m_server->onRaw(u"/policy"_s, 200,
+            "<html><body><h1>Privacy Policy</h1><p>What we collect.</p></body></html>", "text/html");
+        m_hooks->m_server->onRaw(u"/missing"_s, 404, "<html><body>Not here</body></html>", "text/html");
+    }
+
     void qmlEngineAvailable(QQmlEngine* engine)
     {
         engine->addImportPath(u"qrc:/"_s);

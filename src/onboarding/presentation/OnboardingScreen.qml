@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Orvane.ThemeKit
 import Orvane.Onboarding
+import Orvane.Privacy
 
 // The workspace gate's page when no workspace is active: a server code, a URL, or an invite
 // QR code picks the server.
@@ -16,9 +17,11 @@ FocusScope {
     readonly property bool scanning: scannerLoader.active
 
     // Asks for the camera permission; `answer(granted)` is called with true only when the
-    // user allowed it. Kept in one place so the consent module's entry point is swapped here.
+    // user allowed it. Whether this screen is still shown is checked by the answer itself
+    // (`shown`): handing this item to the consent model as its context corrupted the heap
+    // here (seen under valgrind), so none is given.
     function askCameraPermission(answer) {
-        answer(true)
+        PrivacyModel.ensurePermissionConsent("camera", answer)
     }
 
     function submit() {

@@ -6,6 +6,8 @@ import QtWebEngine
 WebEngineView {
     id: view
 
+    objectName: "policy-web-view"
+
     /// The first failed load: a network error or an HTTP error status.
     signal loadFailed()
     property bool reported: false

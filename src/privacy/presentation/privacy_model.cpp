@@ -183,9 +183,12 @@ QCoro::Task<void> PrivacyModel::runEnsure(ConsentPermission permission, QJSValue
     QPointer<QObject> context, bool hasContext)
 {
     bool allowed = false;
+    // Named, not a temporary inside the co_await: GCC 12 destroys such temporaries twice, and
+    // a second destruction of the captured QPointer corrupts the heap.
+    ConsentController::IsMounted isMounted = [context, hasContext] { return !hasContext || isShown(context); };
     try {
-        allowed = co_await m_controller.ensurePermissionConsent(
-            permission, [context, hasContext] { return !hasContext || isShown(context); });
+        QCoro::Task<bool> asking = m_controller.ensurePermissionConsent(permission, std::move(isMounted));
+        allowed = co_await std::move(asking);
     } catch (const std::exception& error) {
         // The feature simply does not start; the store's failure is only logged.
         OrvaneLogger::root().warn(u"consent.store_failed"_s,

@@ -5,6 +5,8 @@
 #include "onboarding/data/workspace_store.h"
 #include "onboarding/domain/server_catalog.h"
 #include "platform/preference_store.h"
+#include "privacy/application/consent_controller.h"
+#include "privacy/data/consent_store.h"
 
 #include <QImage>
 #include <QPainter>
@@ -20,7 +22,8 @@ using namespace Qt::StringLiterals;
 using namespace orvane;
 
 /// What the screens under test are wired to: an OnboardingController over an in-memory
-/// workspace store, with the base URLs it applies recorded.
+/// workspace store, with the base URLs it applies recorded, and the consent controller the
+/// camera permission is asked through.
 class Fixture : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +36,7 @@ public:
             store, [this](const QString& url) { appliedUrls.append(url); });
         m_controller = controller.get();
         registry.put(std::move(controller));
+        registry.put(std::make_shared<ConsentController>(ConsentStore::open(preferences)));
     }
 
     /// The display name of the active workspace, or "".

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Orvane.ThemeKit
 import Orvane.Onboarding
+import Orvane.Privacy
 
 Item {
     id: root
@@ -21,6 +22,7 @@ Item {
 
         function init() {
             Fixture.reset()
+            PrivacyModel.setPermDecision("camera", true)
         }
 
         function makeScreen() {
@@ -106,6 +108,16 @@ Item {
             verify(!findChild(screen, "serverError").visible)
             compare(Fixture.workspaceCount(), 0)
             compare(Fixture.lastAppliedUrl(), "")
+        }
+
+        function test_decliningTheCameraOpensNoScanner() {
+            PrivacyModel.setPermDecision("camera", false)
+            const screen = makeScreen()
+            mouseClick(findChild(screen, "serverScanButton"))
+            wait(100)
+            verify(!screen.scanning)
+            verify(!findChild(screen, "qrScannerScreen"))
+            compare(OnboardingModel.state, "awaiting")
         }
 
         function test_scanWithoutCameraOffersAPicture() {

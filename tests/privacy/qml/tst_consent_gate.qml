@@ -197,6 +197,17 @@ Item {
             verify(!permissionSheet().visible)
         }
 
+        function test_aShownCallerIsAskedAndCalledBack() {
+            signIn()
+            let answers = []
+            PrivacyModel.ensurePermissionConsent("photos", allowed => answers.push(allowed), gate)
+            tryVerify(() => permissionSheet() !== null && permissionSheet().visible)
+            mouseClick(findChild(gate, "permission-consent-allow"))
+            tryCompare(answers, "length", 1)
+            compare(answers[0], true)
+            compare(consentTest.stored("orvane.consent.perm.photos"), "granted")
+        }
+
         function test_aCallerThatIsGoneIsNotAsked() {
             signIn()
             const gone = Qt.createQmlObject("import QtQuick; Item {}", root)

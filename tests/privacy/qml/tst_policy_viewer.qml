@@ -39,6 +39,25 @@ Item {
             stack.pop(null, StackView.Immediate)
         }
 
+        function test_anHttpErrorIsAFailedLoad_data() {
+            return [
+                { tag: "page found", path: "/policy", failed: false },
+                { tag: "404", path: "/missing", failed: true }
+            ]
+        }
+        function test_anHttpErrorIsAFailedLoad(data) {
+            const page = stack.push(PrivacyPages.policyViewer,
+                { target: "terms", address: consentTest.policyServer() + data.path }, StackView.Immediate)
+            const view = findChild(page, "policy-web-view")
+            verify(view !== null)
+            tryVerify(() => page.failed || (!view.loading && view.loadProgress === 100), 30000)
+            // Give a late error report the chance to arrive.
+            wait(300)
+            compare(page.failed, data.failed)
+            compare(findChild(page, "policy-viewer-fallback").visible, data.failed)
+            stack.pop(null, StackView.Immediate)
+        }
+
         function test_addressesThatDoNotParseAreNotOpened() {
             verify(!PrivacyModel.openExternally("not a url"))
             verify(!PrivacyModel.openExternally("/legal/privacy"))

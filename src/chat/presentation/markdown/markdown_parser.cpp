@@ -111,11 +111,15 @@ public:
         char fenceCharacter = 0;
         if (type == CMARK_NODE_PARAGRAPH)
             shape = ParsedBlock::Shape::Paragraph;
+        else if (type == CMARK_NODE_HEADING)
+            shape = ParsedBlock::Shape::Heading;
         else if (type == CMARK_NODE_LIST)
             shape = ParsedBlock::Shape::List;
         else if (type == CMARK_NODE_CODE_BLOCK && cmark_node_get_fenced(block, &fenceLength, &fenceOffset, &fenceCharacter))
             shape = ParsedBlock::Shape::FencedCode;
-        return { converted.value(0), cmark_node_get_start_line(block), cmark_node_get_end_line(block), closes, shape };
+        cmark_node* lastItem = type == CMARK_NODE_LIST ? cmark_node_last_child(block) : nullptr;
+        return { converted.value(0), cmark_node_get_start_line(block), cmark_node_get_end_line(block), closes, shape,
+            lastItem ? cmark_node_get_start_line(lastItem) : 0 };
     }
 
 private:
@@ -298,14 +302,19 @@ struct NodeDeleter {
 
 QList<ParsedBlock> parseMarkdownBlocks(const QString& text)
 {
-    const GfmExtensions& gfm = gfmExtensions();
-    std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT));
-    // Ours first: its characters are not claimed by the others, and the order is the one the
-    // math syntaxes are tried in.
-    cmark_parser_attach_syntax_extension(parser.get(), mathSyntaxExtension());
-    cmark_parser_attach_syntax_extension(parser.get(), gfm.table);
-    cmark_parser_attach_syntax_extension(parser.get(), gfm.strikethrough);
-    cmark_parser_attach_syntax_extension(parser.get(), gfm.autolink);
+    // Finishing a parse resets the parser with its extensions attached, ready for the next
+    // text; streaming parses many short texts, so one parser per thread serves them all.
+    thread_local const std::unique_ptr<cmark_parser, ParserDeleter> parser = [] {
+        const GfmExtensions& gfm = gfmExtensions();
+        std::unique_ptr<cmark_parser, ParserDeleter> created(cmark_parser_new(CMARK_OPT_DEFAULT));
+        // Ours first: its characters are not claimed by the others, and the order is the one
+        // the math syntaxes are tried in.
+        cmark_parser_attach_syntax_extension(created.get(), mathSyntaxExtension());
+        cmark_parser_attach_syntax_extension(created.get(), gfm.table);
+        cmark_parser_attach_syntax_extension(created.get(), gfm.strikethrough);
+        cmark_parser_attach_syntax_extension(created.get(), gfm.autolink);
+        return created;
+    }();
 
     const QByteArray bytes = protectMathDelimiters(text).toUtf8();
     resetMathSearchMemo();
@@ -319,6 +328,23 @@ QList<ParsedBlock> parseMarkdownBlocks(const QString& text)
         blocks.append(walker.topLevel(block));
     }
     return blocks;
+}
+
+std::optional<QList<MarkdownNode>> parseInlineAfterSpace(const QString& text)
+{
+    // A word and a space in front make the text the rest of a paragraph's line, whatever it
+    // starts with ("# ", "- ", "> " and the like begin no block there), and give its first
+    // character the whitespace before it that delimiters and autolinks look at.
+    QList<ParsedBlock> blocks = parseMarkdownBlocks(u"x "_s + text);
+    if (blocks.size() != 1 || !blocks.first().node.isElement(u"p"_s))
+        return std::nullopt;
+    QList<MarkdownNode> children = std::move(blocks.first().node.children);
+    if (children.isEmpty() || !children.first().isText() || !children.first().text.startsWith(u"x "_s))
+        return std::nullopt;
+    children.first().text.remove(0, 2);
+    if (children.first().text.isEmpty())
+        children.removeFirst();
+    return children;
 }
 
 QList<MarkdownNode> parseMarkdown(const QString& text)

@@ -2,6 +2,8 @@
 
 #include "markdown_node.h"
 
+#include <optional>
+
 namespace orvane::markdown {
 
 /// Parses GitHub-flavoured Markdown (tables, strikethrough, autolinks) with the four math
@@ -20,11 +22,18 @@ struct ParsedBlock {
     /// belong to it any more.
     bool endsAtBlankLine = false;
     /// What text appended at its end can do to it without a parse (see StreamingMarkdown).
-    enum class Shape { Other, Paragraph, List, FencedCode };
+    enum class Shape { Other, Paragraph, Heading, List, FencedCode };
     Shape shape = Shape::Other;
+    /// For a list, the line its last item starts on; 0 otherwise.
+    int lastItemLine = 0;
 };
 /// The same parse, keeping the top-level blocks apart with their start lines, for re-parsing
 /// a growing text from the start of its last block.
 [[nodiscard]] QList<ParsedBlock> parseMarkdownBlocks(const QString& text);
+
+/// The inline content of a paragraph line's words that follow whitespace: the nodes a
+/// paragraph holds for `text` when a space comes before it. `text` holds no line break; none
+/// when it does not parse as one paragraph.
+[[nodiscard]] std::optional<QList<MarkdownNode>> parseInlineAfterSpace(const QString& text);
 
 } // namespace orvane::markdown

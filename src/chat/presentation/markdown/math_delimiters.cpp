@@ -1,5 +1,7 @@
 #include "math_delimiters.h"
 
+#include <algorithm>
+
 namespace orvane::markdown {
 
 namespace {
@@ -27,6 +29,12 @@ char16_t delimiterFor(QChar bracket)
 
 QString protectMathDelimiters(const QString& text)
 {
+    // Most texts hold nothing to replace: hand them on as they are.
+    const bool untouched = std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c == u'\\' || c.isSurrogate() || isPrivateDelimiter(c);
+    });
+    if (untouched)
+        return text;
     QString out;
     out.reserve(text.size());
     const qsizetype n = text.size();

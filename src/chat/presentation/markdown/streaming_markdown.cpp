@@ -3,12 +3,22 @@
 #include "bare_latex.h"
 #include "markdown_parser.h"
 #include "markdown_renderer.h"
+#include "streaming_text_rules.h"
 
 using namespace Qt::StringLiterals;
 
 namespace orvane::markdown {
 
 namespace {
+
+/// Whether a block's last line is a paragraph's or a heading's text, which a line break or a
+/// blank line after it leaves as it is.
+bool endsInInlineText(const ParsedBlock& parsed)
+{
+    return (parsed.shape == ParsedBlock::Shape::Paragraph || parsed.shape == ParsedBlock::Shape::Heading
+               || parsed.shape == ParsedBlock::Shape::List)
+        && streaming::lastParagraph(parsed.node) != nullptr;
+}
 
 /// Offsets of the first `count` line starts of a text, counting line breaks as the parser
 /// does ("\n", "\r\n" and a lone "\r").
@@ -64,11 +74,33 @@ void StreamingMarkdown::append(QStringView delta)
 {
     if (delta.isEmpty() && !m_text.isEmpty())
         return;
-    if (appendWithoutParsing(delta))
+    // The rest of the current line often needs no parse of the block, and once it is in, a
+    // blank line after it closes a paragraph without parsing it again.
+    qsizetype lineBreak = 0;
+    while (lineBreak < delta.size() && delta.at(lineBreak) != u'\n' && delta.at(lineBreak) != u'\r')
+        ++lineBreak;
+    if (lineBreak == delta.size()) {
+        if (appendWithinLine(delta) || appendListItem(delta))
+            return;
+    } else if (lineBreak > 0 && appendWithinLine(delta.first(lineBreak))) {
+        delta = delta.sliced(lineBreak);
+    }
+    if (!delta.isEmpty() && delta.front() == u'\n' && !m_referencesPossible && (appendLineBreak(delta) || appendListItem(delta)))
         return;
     const qsizetype previousLength = m_text.size();
     m_text.append(delta);
     update(previousLength);
+}
+
+bool StreamingMarkdown::appendWithinLine(QStringView delta)
+{
+    if (appendToInlineTail(delta))
+        return true;
+    if (!appendWithoutParsing(delta))
+        return false;
+    // That path knows nothing of the inline content's open constructs.
+    m_inline.valid = false;
+    return true;
 }
 
 void StreamingMarkdown::reset()
@@ -92,9 +124,11 @@ void StreamingMarkdown::update(qsizetype previousLength)
     // In untouched text that is the start of the previous last line: it was incomplete, and a
     // block may have ended only because of what that line held so far.
     qsizetype changed = 0;
+    qsizetype finishedParagraph = -1;
     if (!m_entries.isEmpty() && !m_referencesPossible && wrapped == m_parsedWrapped) {
         changed = previousFixed;
         if (!wrapped) {
+            finishedParagraph = finishedBlockEnd(previousLength);
             changed = previousLength;
             while (changed > 0 && m_text.at(changed - 1) != u'\n' && m_text.at(changed - 1) != u'\r')
                 --changed;
@@ -112,7 +146,8 @@ void StreamingMarkdown::update(qsizetype previousLength)
     qsizetype from = 0;
     if (last > 0) {
         const Entry& candidate = m_entries[last - 1];
-        if (candidate.endsAtBlankLine && candidate.after >= 0 && candidate.after < changed) {
+        if (candidate.after >= 0 && candidate.after < changed
+            && (candidate.endsAtBlankLine || (!wrapped && listClosedBefore(candidate, changed)))) {
             // A blank line already separates it from the changed line: it is final.
             from = changed;
         } else {
@@ -121,6 +156,13 @@ void StreamingMarkdown::update(qsizetype previousLength)
                 from = std::min(from, m_entries[i].start);
         }
     }
+    if (finishedParagraph >= 0 && startParagraphWithoutParsing(finishedParagraph))
+        return;
+    if (finishedParagraph >= 0)
+        from = finishedParagraph;
+    else if (!wrapped && !m_referencesPossible && !m_entries.isEmpty() && m_entries.last().start == from
+        && updateLastListItem(changed))
+        return;
     // Starts never decrease, so the kept entries are found from the end.
     qsizetype keep = m_entries.size();
     while (keep > 0 && m_entries[keep - 1].start >= from)
@@ -135,6 +177,7 @@ void StreamingMarkdown::update(qsizetype previousLength)
 
     const QString suffix = preparedFrom(from);
     m_parsedCharacters += suffix.size();
+    ++m_blockParses;
     QList<ParsedBlock> parsedBlocks = parseMarkdownBlocks(suffix);
     QList<qsizetype> starts(parsedBlocks.size(), -1);
     LineOffsets lines(suffix);
@@ -151,9 +194,13 @@ void StreamingMarkdown::update(qsizetype previousLength)
     }
 
     qsizetype previousIndex = 0;
+    const MarkdownNode* lastNode = parsedBlocks.isEmpty() ? nullptr : &parsedBlocks.last().node;
     for (qsizetype i = 0; i < parsedBlocks.size(); ++i) {
         const ParsedBlock& parsed = parsedBlocks[i];
-        Entry entry { starts[i], MarkdownRenderer::renderBlock(parsed.node), -1, parsed.endsAtBlankLine, parsed.shape };
+        Entry entry { starts[i], MarkdownRenderer::renderBlock(parsed.node), -1, parsed.endsAtBlankLine, parsed.shape,
+            endsInInlineText(parsed) };
+        if (parsed.lastItemLine >= 1 && !wrapped)
+            entry.lastItemStart = from + lines.offsetOf(parsed.lastItemLine);
         if (parsed.startLine >= 1 && parsed.endLine >= parsed.startLine)
             entry.after = from + lines.offsetOf(parsed.endLine + 1);
         // A block that comes out the same keeps its identity.
@@ -169,6 +216,65 @@ void StreamingMarkdown::update(qsizetype previousLength)
         m_entries.append(std::move(entry));
     }
     m_blank = QStringView(m_text).trimmed().isEmpty();
+    captureInlineTail(lastNode);
+}
+
+qsizetype StreamingMarkdown::finishedBlockEnd(qsizetype previousLength) const
+{
+    // A top-level block whose last line was complete in the previous text (its model is that
+    // of the text so far) and after which a complete blank line follows: a paragraph is then
+    // final, and so is a list ending in a paragraph once a line at the margin follows that is
+    // no new item. Parsing starts after the blank line.
+    // Carriage returns take the general path.
+    const Entry& last = m_entries.last();
+    if (!last.endsInParagraph || last.after <= 0 || last.after > previousLength)
+        return -1;
+    const QStringView text(m_text);
+    qsizetype pos = last.after;
+    if (text.at(pos - 1) == u'\r')
+        return -1;
+    if (text.at(pos - 1) != u'\n') {
+        if (pos != previousLength || pos >= text.size() || text.at(pos) != u'\n')
+            return -1;
+        ++pos;
+    }
+    while (pos < text.size() && (text.at(pos) == u' ' || text.at(pos) == u'\t'))
+        ++pos;
+    if (pos >= text.size() || text.at(pos) != u'\n')
+        return -1;
+    ++pos;
+    if (last.shape == ParsedBlock::Shape::List) {
+        // At the margin only a new item continues the list.
+        if (pos >= text.size())
+            return -1;
+        const QChar first = text.at(pos);
+        if (streaming::isGap(first) || first == u'-' || first == u'+' || first == u'*' || first == u'\n' || first == u'\r'
+            || (first.unicode() < 0x80 && first.isDigit()))
+            return -1;
+    }
+    return pos;
+}
+
+bool StreamingMarkdown::appendLineBreak(QStringView delta)
+{
+    // A line break (and whitespace) after the last line of a block ending in a paragraph
+    // changes nothing it shows; whatever the next line holds is decided when it comes.
+    if (m_entries.isEmpty() || wrappedMode() || delta.isEmpty() || delta.front() != u'\n')
+        return false;
+    for (const QChar c : delta.sliced(1)) {
+        if (!streaming::isGap(c))
+            return false;
+    }
+    Entry& last = m_entries.last();
+    const qsizetype previousLength = m_text.size();
+    if (!last.endsInParagraph || !last.block || last.after != previousLength || previousLength == 0
+        || m_text.back() == u'\n' || m_text.back() == u'\r')
+        return false;
+    m_text.append(delta);
+    last.after = previousLength + 1;
+    m_inline.valid = false;
+    ++m_plainAppends;
+    return true;
 }
 
 void StreamingMarkdown::scanParagraphs()
@@ -238,6 +344,102 @@ QString StreamingMarkdown::preparedFrom(qsizetype offset) const
     if (offset >= m_fixedPrepared.size())
         return tail.mid(offset - m_fixedPrepared.size());
     return m_fixedPrepared.mid(offset) + tail;
+}
+
+bool StreamingMarkdown::listClosedBefore(const Entry& list, qsizetype changed) const
+{
+    // After a blank line only an item or indented content continues a list: a line at the
+    // margin that is neither closed it, and nothing after that line reaches back into it.
+    if (list.shape != ParsedBlock::Shape::List || !list.endsInParagraph)
+        return false;
+    const QStringView text(m_text);
+    qsizetype pos = list.after;
+    bool blank = false;
+    while (pos < changed) {
+        qsizetype end = pos;
+        while (end < text.size() && streaming::isGap(text.at(end)))
+            ++end;
+        if (end >= text.size() || text.at(end) != u'\n')
+            break;
+        blank = true;
+        pos = end + 1;
+    }
+    if (!blank || pos > changed || pos >= text.size())
+        return false;
+    const QChar first = text.at(pos);
+    return !(streaming::isGap(first) || first == u'-' || first == u'+' || first == u'*' || first == u'\n' || first == u'\r'
+        || (first.unicode() < 0x80 && first.isDigit()));
+}
+
+bool StreamingMarkdown::updateLastListItem(qsizetype changed)
+{
+    // While a list is written, every item before the last is final: the last item's marker
+    // line closed it. Only the last item onward is parsed, as a list of its own, and its items
+    // take the place of the old last item (numbered on from the list's start).
+    Entry& list = m_entries.last();
+    if (list.shape != ParsedBlock::Shape::List || !list.block || list.block->kind != MarkdownBlock::Kind::List
+        || list.block->items.size() < 2 || list.lastItemStart <= list.start || list.lastItemStart > changed)
+        return false;
+    const auto markerOf = [this](qsizetype lineStart) {
+        qsizetype i = lineStart;
+        while (i < m_text.size() && streaming::isGap(m_text.at(i)))
+            ++i;
+        while (i < m_text.size() && m_text.at(i).unicode() < 0x80 && m_text.at(i).isDigit())
+            ++i;
+        return i < m_text.size() ? m_text.at(i) : QChar();
+    };
+    const QChar marker = markerOf(list.start);
+    if (marker.isNull() || marker != markerOf(list.lastItemStart))
+        return false;
+    const qsizetype from = list.lastItemStart;
+    const QString suffix = m_text.mid(from);
+    m_parsedCharacters += suffix.size();
+    ++m_blockParses;
+    QList<ParsedBlock> parsedBlocks = parseMarkdownBlocks(suffix);
+    if (parsedBlocks.isEmpty() || parsedBlocks.first().startLine != 1 || parsedBlocks.first().shape != ParsedBlock::Shape::List)
+        return false;
+    const BlockPtr tail = MarkdownRenderer::renderBlock(parsedBlocks.first().node);
+    if (!tail || tail->kind != MarkdownBlock::Kind::List || tail->ordered != list.block->ordered || tail->items.isEmpty())
+        return false;
+    // A table splitting a paragraph reports no start line: the general path sorts that out.
+    for (const ParsedBlock& parsed : std::as_const(parsedBlocks)) {
+        if (parsed.startLine < 1)
+            return false;
+    }
+    bool numeric = true;
+    const qint64 start = list.block->ordered ? QStringView(list.block->items.first().marker).chopped(1).toLongLong(&numeric) : 0;
+    if (!numeric)
+        return false;
+
+    auto joined = std::make_shared<MarkdownBlock>(*list.block);
+    joined->items.removeLast();
+    for (ListItem item : tail->items) {
+        if (joined->ordered)
+            item.marker = QString::number(start + joined->items.size()) + u'.';
+        joined->items.append(std::move(item));
+    }
+    LineOffsets lines(suffix);
+    const ParsedBlock& first = parsedBlocks.first();
+    list.block = joined;
+    m_blocks.last() = std::move(joined);
+    list.endsInParagraph = streaming::lastParagraph(first.node) != nullptr;
+    list.lastItemStart = first.lastItemLine >= 1 ? from + lines.offsetOf(first.lastItemLine) : -1;
+    list.after = first.endLine >= first.startLine ? from + lines.offsetOf(first.endLine + 1) : -1;
+    for (qsizetype i = 1; i < parsedBlocks.size(); ++i) {
+        const ParsedBlock& parsed = parsedBlocks[i];
+        Entry entry { from + lines.offsetOf(parsed.startLine), MarkdownRenderer::renderBlock(parsed.node), -1,
+            parsed.endsAtBlankLine, parsed.shape, endsInInlineText(parsed) };
+        if (parsed.lastItemLine >= 1)
+            entry.lastItemStart = from + lines.offsetOf(parsed.lastItemLine);
+        if (parsed.endLine >= parsed.startLine)
+            entry.after = from + lines.offsetOf(parsed.endLine + 1);
+        if (entry.block)
+            m_blocks.append(entry.block);
+        m_entries.append(std::move(entry));
+    }
+    m_blank = QStringView(m_text).trimmed().isEmpty();
+    captureInlineTail(&parsedBlocks.last().node);
+    return true;
 }
 
 } // namespace orvane::markdown

@@ -25,6 +25,14 @@ public:
     [[nodiscard]] qint64 parsedCharacters() const { return m_parsedCharacters; }
     /// Deltas that only extended the text at the end of the last block, with no parse at all.
     [[nodiscard]] qint64 plainAppends() const { return m_plainAppends; }
+    /// Deltas within the last line of a paragraph that re-parsed only the words after the last
+    /// point where every construct before it was closed.
+    [[nodiscard]] qint64 inlineParses() const { return m_inlineParses; }
+    /// Of those, the ones whose words needed the Markdown parser itself rather than the
+    /// reading of everyday constructs (see streaming_simple_inline.cpp).
+    [[nodiscard]] qint64 wordParses() const { return m_wordParses; }
+    /// Parses of whole blocks (from the start of the last block that can still change).
+    [[nodiscard]] qint64 blockParses() const { return m_blockParses; }
 
 private:
     struct Entry {
@@ -33,11 +41,48 @@ private:
         qsizetype after = -1; ///< offset of the line after its last line; -1 when unknown
         bool endsAtBlankLine = false;
         ParsedBlock::Shape shape = ParsedBlock::Shape::Other;
+        /// Its last leaf is a paragraph (or it is a heading), which line breaks and blank lines
+        /// after it leave as is.
+        bool endsInParagraph = false;
+        qsizetype lastItemStart = -1; ///< a list's last item's first line; -1 when unknown
+    };
+
+    /// Inline content of the last paragraph up to `end` in which nothing is left open: no
+    /// delimiter, bracket, backtick or dollar waits for a partner, so no later text can change
+    /// these spans.
+    struct ClosedInline {
+        InlineSpans spans;
+        qsizetype end = 0;
+        /// The last top-level node is a text node (shown as spans.last()): text that follows
+        /// it directly joins it.
+        bool lastIsText = false;
+    };
+    /// The last paragraph while text is appended to its last line (see streaming_inline_tail.cpp).
+    struct InlineTail {
+        bool valid = false;
+        qsizetype contentStart = 0; ///< where the content of the last line starts
+        bool heading = false; ///< the last line is an ATX heading: a "#" may close it
+        /// When not `open`, the whole paragraph; its end is followed by whitespace at most.
+        ClosedInline current;
+        /// A closed prefix that whitespace follows; the words after it parse on their own.
+        ClosedInline checkpoint;
+        bool hasCheckpoint = false;
+        /// The words after `checkpoint` leave something open, so `current` is not known.
+        bool open = false;
     };
 
     void reset();
+    bool appendWithinLine(QStringView delta);
     void update(qsizetype previousLength);
     bool appendWithoutParsing(QStringView delta);
+    bool appendToInlineTail(QStringView delta);
+    void captureInlineTail(const MarkdownNode* lastNode);
+    bool startParagraphWithoutParsing(qsizetype from);
+    bool appendListItem(QStringView delta);
+    [[nodiscard]] qsizetype finishedBlockEnd(qsizetype previousLength) const;
+    bool appendLineBreak(QStringView delta);
+    bool updateLastListItem(qsizetype changed);
+    [[nodiscard]] bool listClosedBefore(const Entry& list, qsizetype changed) const;
     void scanParagraphs();
     void finishParagraph(qsizetype begin, qsizetype end);
     [[nodiscard]] bool wrappedMode() const { return m_anyFinishedWrapped || m_tailWrapped; }
@@ -60,7 +105,11 @@ private:
     bool m_blank = true;
     qint64 m_parsedCharacters = 0;
     qint64 m_plainAppends = 0;
+    qint64 m_inlineParses = 0;
+    qint64 m_wordParses = 0;
+    qint64 m_blockParses = 0;
     bool m_tailHasBackslash = false;
+    InlineTail m_inline;
 };
 
 } // namespace orvane::markdown

@@ -1,5 +1,6 @@
 #include "math_delimiters.h"
 #include "streaming_markdown.h"
+#include "streaming_text_rules.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,17 +13,8 @@ namespace orvane::markdown {
 
 namespace {
 
-/// Characters that, after the first character of a line, start no Markdown syntax and cannot
-/// complete one that is still open: no emphasis or strike delimiter, bracket, parenthesis,
-/// backtick, dollar, backslash, angle bracket, colon, semicolon (entities) or line break.
-bool isPlainCharacter(QChar c)
-{
-    static constexpr char16_t punctuation[] = u" ,.?!'\"-/%+=#|&";
-    if (c.unicode() < 0x80)
-        return c.isLetterOrNumber() || std::char_traits<char16_t>::find(punctuation, sizeof(punctuation) / 2 - 1, c.unicode());
-    return !c.isSurrogate() && !c.isSpace() && c != QChar(QChar::ReplacementCharacter)
-        && !(c.unicode() >= delimiter::openBracket && c.unicode() <= delimiter::closeParen);
-}
+using streaming::contentStart;
+using streaming::isPlainCharacter;
 
 bool isPlainTextSpan(const InlineSpan& span, QChar end)
 {
@@ -37,6 +29,10 @@ bool appendToSpans(InlineSpans& spans, const QString& text, QChar end, bool newS
     if (text.isEmpty())
         return true; // only trailing spaces so far, which the paragraph does not show
     if (!spans.isEmpty() && isPlainTextSpan(spans.last(), end)) {
+        // After a ")" the plain span may be the text of a link whose target was refused
+        // ("[a)](foo)"), which the words do not join: only a parse can tell.
+        if (newSpan && end == u')')
+            return false;
         spans.last().text += text;
         return true;
     }
@@ -70,31 +66,6 @@ BlockPtr withAppendedText(const MarkdownBlock& block, const QString& text, QChar
         return copy;
     }
     return appendToSpans(copy->items.last().spans, text, end, newSpan) ? copy : nullptr;
-}
-
-/// Where the content of a line starts: after indentation and, in a list, after a list marker.
-qsizetype contentStart(QStringView line, bool allowListMarker)
-{
-    qsizetype i = 0;
-    while (i < line.size() && (line.at(i) == u' ' || line.at(i) == u'\t'))
-        ++i;
-    if (!allowListMarker || i >= line.size())
-        return i;
-    qsizetype marker = i;
-    if (line.at(marker) == u'-' || line.at(marker) == u'+' || line.at(marker) == u'*') {
-        ++marker;
-    } else {
-        while (marker < line.size() && marker - i < 9 && line.at(marker).isDigit() && line.at(marker).unicode() < 0x80)
-            ++marker;
-        if (marker == i || marker >= line.size() || (line.at(marker) != u'.' && line.at(marker) != u')'))
-            return i;
-        ++marker;
-    }
-    if (marker >= line.size() || (line.at(marker) != u' ' && line.at(marker) != u'\t'))
-        return i;
-    while (marker < line.size() && (line.at(marker) == u' ' || line.at(marker) == u'\t'))
-        ++marker;
-    return marker;
 }
 
 } // namespace
@@ -151,19 +122,29 @@ bool StreamingMarkdown::appendWithoutParsing(QStringView delta)
         // a span of their own.
         const QChar end = m_text.at(seam - 1);
         const bool afterSpace = seam < m_text.size() || delta.startsWith(u' ');
-        const bool closer = afterSpace && end.unicode() > 0x20 && end.unicode() < 0x7F && !end.isLetterOrNumber() && end != u'\\' && end != u'<';
+        // An entity ("&amp;") is no construct: it shows as text that the words join.
+        const bool closer = afterSpace && end.unicode() > 0x20 && end.unicode() < 0x7F && !end.isLetterOrNumber() && end != u'\\' && end != u'<'
+            && end != u';';
         if ((!end.isLetterOrNumber() || end.isSurrogate()) && !closer)
             return false;
         const qsizetype first = contentStart(line, last.shape == ParsedBlock::Shape::List);
         if (first >= line.size() || !line.at(first).isLetter())
             return false;
         // Autolinks grow with the word they are in: no "www", "@" or ":" in the last word.
+        // Nor in the word before the seam: an autolink whose target is refused shows as
+        // plain text that the next words do not join.
         qsizetype wordStart = line.size();
         while (wordStart > 0 && !line.at(wordStart - 1).isSpace())
             --wordStart;
+        qsizetype seamWordStart = seam - lineStart;
+        while (seamWordStart > 0 && !line.at(seamWordStart - 1).isSpace())
+            --seamWordStart;
         const QString lastWord = line.mid(wordStart).toString() + delta.toString();
-        if (lastWord.contains(u"www"_s, Qt::CaseInsensitive) || lastWord.contains(u'@') || lastWord.contains(u':'))
-            return false;
+        const QStringView seamWord = line.sliced(seamWordStart, seam - lineStart - seamWordStart);
+        for (const QStringView word : { QStringView(lastWord), seamWord }) {
+            if (word.contains(u"www"_s, Qt::CaseInsensitive) || word.contains(u'@') || word.contains(u':'))
+                return false;
+        }
         // Trailing spaces of a paragraph are not part of its text until more text follows.
         QString appended = m_text.mid(seam) + delta.toString();
         while (!appended.isEmpty() && appended.back() == u' ')
@@ -173,6 +154,7 @@ bool StreamingMarkdown::appendWithoutParsing(QStringView delta)
     if (!updated)
         return false;
     m_text.append(delta);
+    m_entries.last().after = m_text.size();
     m_entries.last().block = updated;
     m_blocks.last() = std::move(updated);
     ++m_plainAppends;
