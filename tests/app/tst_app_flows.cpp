@@ -11,6 +11,8 @@
 
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QRegularExpression>
@@ -36,6 +38,11 @@ public:
         return orvane::appRegistry().find<orvane::TenantEventDispatcher>().isStarted();
     }
     Q_INVOKABLE QString environment(const QString& name) const { return qEnvironmentVariable(name.toLocal8Bit().constData()); }
+    /// Forgets the active workspace, so the next window starts with the onboarding screen.
+    Q_INVOKABLE void forgetActiveWorkspace() const
+    {
+        orvane::appRegistry().find<orvane::PreferenceStore>().remove(u"orvane.active_workspace_id"_s);
+    }
     Q_INVOKABLE QString preference(const QString& key) const
     {
         return orvane::appRegistry().find<orvane::PreferenceStore>().value(key).toString();
@@ -43,6 +50,15 @@ public:
 };
 
 } // namespace
+
+// What the host does before the application object exists, so a policy page's web view
+// starts the same way as in the app.
+void prepareLikeTheHost()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+}
+Q_CONSTRUCTOR_FUNCTION(prepareLikeTheHost)
 
 class Setup : public QObject {
     Q_OBJECT

@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import QtQuick.Controls
 
 // The privacy pages for the app's navigation stack. Each page pops itself with its back action
 // and pushes its sub-pages onto the same StackView.

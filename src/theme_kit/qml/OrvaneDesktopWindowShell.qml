@@ -215,7 +215,9 @@ Item {
         visible: metrics.headerRowVisible
         x: metrics.headerLeftInset
         y: metrics.headerRowTop
-        width: shell.width - x
+        // Trailing actions keep the same distance from the right edge as leading ones from the
+        // left, rather than touching the frame.
+        width: shell.width - x - (shell.trailingActions.length > 0 ? OrvaneTheme.contentRailInset : 0)
         spacing: 0
 
         Row {

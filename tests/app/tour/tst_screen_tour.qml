@@ -70,6 +70,13 @@ TestCase {
             const consent = find("consent-agree-action")
             if (consent && consent.visible) {
                 shoot("consent")
+                // The policy page: a web view, or its offline fallback (this machine has no network).
+                mouseClick(waitFor("consent-privacy-link"))
+                waitFor("policy-viewer-page")
+                wait(3000)
+                shoot("policy")
+                mouseClick(waitFor("policy-viewer-back"))
+                wait(600)
                 mouseClick(waitFor("consent-agree-toggle"))
                 mouseClick(waitFor("consent-agree-action"))
             }
@@ -88,8 +95,24 @@ TestCase {
             shoot("account")
             mouseClick(waitFor("shellSidebarToggle"))
             wait(400)
+            mouseClick(waitFor("shellAdminEntry"))
+            waitFor("adminPage")
+            shoot("admin")
+            find("rootRoutes").pop()
+            wait(600)
+            mouseClick(waitFor("shellSidebarToggle"))
+            wait(400)
             mouseClick(waitFor("shellLogout"))
             waitFor("loginPage")
+            app.destroy()
+            wait(100)
+        }
+        // No active workspace: the onboarding screen.
+        appProbe.forgetActiveWorkspace()
+        for (const width of [1280, 600]) {
+            app = appComponent.createObject(null, { width: width, height: 800 })
+            waitFor("serverCodeField")
+            shoot("onboarding")
             app.destroy()
             wait(100)
         }
