@@ -21,6 +21,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Milestones of the same run: the application object exists; the root view is loaded.
+double g_appObjectMs = 0;
+double g_loadedMs = 0;
+
 /// Milliseconds since this process was created, from /proc (so dynamic loading counts).
 double msSinceProcessStart()
 {
@@ -89,8 +93,8 @@ void reportOnFirstFrameShowing(QQuickWindow* window, const QString& mode, const 
         done = true;
         const double ms = msSinceProcessStart();
         const double rss = rssMb();
-        printf("%s first_frame_ms=%.1f rss_mb=%.1f webengine_started=%d\n", qPrintable(mode), ms, rss,
-            webEngineStarted() ? 1 : 0);
+        printf("%s first_frame_ms=%.1f rss_mb=%.1f webengine_started=%d app_object_ms=%.1f loaded_ms=%.1f\n",
+            qPrintable(mode), ms, rss, webEngineStarted() ? 1 : 0, g_appObjectMs, g_loadedMs);
         fflush(stdout);
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     });
@@ -104,11 +108,13 @@ int main(int argc, char* argv[])
     if (mode == u"app"_s)
         orvane::host::prepareProcess();
     QGuiApplication app(argc, argv);
+    g_appObjectMs = msSinceProcessStart();
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
     if (mode == u"app"_s) {
         orvane::host::configureApplication(app);
         window = orvane::host::startApp(engine);
+        g_loadedMs = msSinceProcessStart();
         if (window)
             reportOnFirstFrameShowing(window, mode, u"loginPage"_s);
     } else {
@@ -117,6 +123,7 @@ int main(int argc, char* argv[])
             "ApplicationWindow { width: 1280; height: 800; visible: true\n"
             "  Label { objectName: \"minimalLabel\"; anchors.centerIn: parent; text: \"Hello\" } }\n"));
         window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+        g_loadedMs = msSinceProcessStart();
         if (window)
             reportOnFirstFrameShowing(window, mode, u"minimalLabel"_s);
     }
