@@ -16,7 +16,9 @@ log="$build_dir/demo-kernel.log"
 "$build_dir/kernel/orvane-kernel" --listen 127.0.0.1:7443 --data "$build_dir/demo-kernel.sqlite" \
   --seed-demo --demo-password "$password" >"$log" 2>&1 &
 kernel=$!
-trap 'kill "$kernel" 2>/dev/null || true; wait "$kernel" 2>/dev/null || true' EXIT
+stop_kernel() { kill "$kernel" 2>/dev/null || true; wait "$kernel" 2>/dev/null || true; }
+trap stop_kernel EXIT
+trap 'exit 130' INT TERM HUP
 
 for _ in $(seq 1 100); do
   grep -q "listening on" "$log" 2>/dev/null && break
