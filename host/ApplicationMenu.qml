@@ -9,16 +9,40 @@ MenuBar {
     objectName: "applicationMenuBar"
     required property var window
 
-    Menu {
+    background: Rectangle {
+        implicitHeight: 28
+        color: OrvaneTheme.tokens.canvasStart
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: OrvaneTheme.tokens.hairline
+        }
+    }
+    delegate: MenuBarItem {
+        id: barItem
+        contentItem: OrvaneText {
+            text: barItem.text
+            textStyle: "labelLarge"
+            color: OrvaneTheme.tokens.textPrimary
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle {
+            color: barItem.highlighted ? OrvaneTheme.tokens.controlFill : "transparent"
+            radius: 5
+        }
+    }
+
+    OrvaneMenu {
         objectName: "applicationMenu"
         title: "Orvane"
 
-        MenuItem {
+        OrvaneMenuItem {
             objectName: "aboutMenuItem"
             text: qsTr("About Orvane")
             onTriggered: aboutDialog.open()
         }
-        MenuItem {
+        OrvaneMenuItem {
             objectName: "checkForUpdatesMenuItem"
             text: "Check for Updates\u2026"
             onTriggered: updatesDialog.open()
@@ -26,7 +50,7 @@ MenuBar {
         MenuSeparator {
             objectName: "checkForUpdatesSeparator"
         }
-        MenuItem {
+        OrvaneMenuItem {
             objectName: "quitMenuItem"
             text: qsTr("Quit Orvane")
             onTriggered: Qt.quit()
@@ -38,14 +62,14 @@ MenuBar {
         parent: bar.window.contentItem
     }
 
-    Dialog {
+    OrvaneDialog {
         id: aboutDialog
         parent: bar.window.contentItem
         anchors.centerIn: parent
         modal: true
         title: "Orvane"
         standardButtons: Dialog.Ok
-        Label {
+        OrvaneText {
             text: qsTr("Version %1").arg(Qt.application.version)
         }
     }
