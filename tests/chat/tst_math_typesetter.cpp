@@ -83,9 +83,13 @@ private Q_SLOTS:
     void pathologicalTexFailsWithoutStallingTheQueue()
     {
         MathTypesetter typesetter(nullptr, std::chrono::milliseconds(300));
-        // Deep nesting exhausts the script's stack: an error, not a crash.
+        // Nesting that would exhaust the script's stack is refused before the script runs.
         const MathSvg deep = typesetter.typesetBlocking(QString(5000, u'{') + u'x' + QString(5000, u'}'), MathStyle::Display);
         QVERIFY(!deep.ok);
+        QCOMPARE(deep.error, u"formula nested too deeply"_s);
+        // Escaped braces do not count, and ordinary nesting still typesets.
+        QVERIFY(typesetter.typesetBlocking(QString(u"\\{"_s).repeated(400) + u"x"_s, MathStyle::Text).ok);
+        QVERIFY(typesetter.typesetBlocking(QString(20, u'{') + u'x' + QString(20, u'}'), MathStyle::Text).ok);
         // A huge matrix is valid TeX but takes seconds: interrupted at the budget.
         const QString huge = u"\\begin{matrix}"_s + QString(u"a&b&c\\\\"_s).repeated(2000) + u"\\end{matrix}"_s;
         const MathSvg slow = typesetter.typesetBlocking(huge, MathStyle::Display);

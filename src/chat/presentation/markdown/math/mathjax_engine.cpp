@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QLoggingCategory>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace orvane::markdown {
@@ -25,6 +27,23 @@ void muteScriptCompiler(QLoggingCategory* category)
     } else if (s_previousFilter) {
         s_previousFilter(category);
     }
+}
+
+int braceDepth(const QString& tex)
+{
+    int depth = 0;
+    int deepest = 0;
+    for (qsizetype i = 0; i < tex.size(); ++i) {
+        const QChar c = tex.at(i);
+        if (c == u'\\') {
+            ++i; // an escaped brace does not nest
+        } else if (c == u'{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == u'}' && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
 }
 
 QString errorMessage(const QJSValue& error)
@@ -100,6 +119,8 @@ MathSvg MathJaxEngine::typeset(const QString& tex, MathStyle style)
         return MathSvg::failure(m_loadError);
     if (tex.size() > maxSourceLength)
         return MathSvg::failure(u"formula too long"_s);
+    if (braceDepth(tex) > maxBraceDepth)
+        return MathSvg::failure(u"formula nested too deeply"_s);
     {
         std::lock_guard lock(m_mutex);
         m_deadline = std::chrono::steady_clock::now() + m_budget;

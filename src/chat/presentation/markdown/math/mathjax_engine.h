@@ -29,6 +29,9 @@ public:
 
     /// Formulas longer than this are refused without running any script.
     static constexpr qsizetype maxSourceLength = 20000;
+    /// Deeper brace nesting than any real formula; beyond it the script engine would spend its
+    /// whole stack on recursion, so such input is refused before it gets there.
+    static constexpr int maxBraceDepth = 256;
 
 private:
     void watch();
