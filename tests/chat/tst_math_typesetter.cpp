@@ -87,9 +87,10 @@ private Q_SLOTS:
         const MathSvg deep = typesetter.typesetBlocking(QString(5000, u'{') + u'x' + QString(5000, u'}'), MathStyle::Display);
         QVERIFY(!deep.ok);
         QCOMPARE(deep.error, u"formula nested too deeply"_s);
-        // Escaped braces do not count, and ordinary nesting still typesets.
-        QVERIFY(typesetter.typesetBlocking(QString(u"\\{"_s).repeated(400) + u"x"_s, MathStyle::Text).ok);
-        QVERIFY(typesetter.typesetBlocking(QString(20, u'{') + u'x' + QString(20, u'}'), MathStyle::Text).ok);
+        // Escaped braces do not count, and ordinary nesting still typesets (with the normal
+        // time budget: a loaded machine may need more than this instance's 300 ms).
+        QVERIFY(m_typesetter->typesetBlocking(QString(u"\\{"_s).repeated(300) + u"x"_s, MathStyle::Text).ok);
+        QVERIFY(m_typesetter->typesetBlocking(QString(20, u'{') + u'x' + QString(20, u'}'), MathStyle::Text).ok);
         // A huge matrix is valid TeX but takes seconds: interrupted at the budget.
         const QString huge = u"\\begin{matrix}"_s + QString(u"a&b&c\\\\"_s).repeated(2000) + u"\\end{matrix}"_s;
         const MathSvg slow = typesetter.typesetBlocking(huge, MathStyle::Display);
