@@ -42,9 +42,8 @@ void prepareProcess()
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
 }
 
-void configureApplication(QGuiApplication& app)
+void configureApplication()
 {
-    Q_UNUSED(app);
     QCoreApplication::setOrganizationName(u"Orvane"_s);
     QCoreApplication::setApplicationName(u"Orvane"_s);
     QCoreApplication::setApplicationVersion(QString::fromUtf16(build::appVersion));

@@ -1,6 +1,5 @@
 #pragma once
 
-class QGuiApplication;
 class QQmlApplicationEngine;
 class QQuickWindow;
 
@@ -9,7 +8,7 @@ namespace orvane::host {
 /// Process set-up that must precede the application object (web view environment).
 void prepareProcess();
 /// Names, version, quitting with the last window.
-void configureApplication(QGuiApplication& app);
+void configureApplication();
 /// Registers the ten platform facilities, runs the app's start-up and sets up its main window
 /// (minimum size, application menu). Returns the window, or nullptr when the app did not load.
 QQuickWindow* startApp(QQmlApplicationEngine& engine);

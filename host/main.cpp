@@ -7,7 +7,7 @@ int main(int argc, char* argv[])
 {
     orvane::host::prepareProcess();
     QGuiApplication app(argc, argv);
-    orvane::host::configureApplication(app);
+    orvane::host::configureApplication();
     QQmlApplicationEngine engine;
     if (!orvane::host::startApp(engine))
         return 1;

@@ -112,7 +112,7 @@ int main(int argc, char* argv[])
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
     if (mode == u"app"_s) {
-        orvane::host::configureApplication(app);
+        orvane::host::configureApplication();
         window = orvane::host::startApp(engine);
         g_loadedMs = msSinceProcessStart();
         if (window)

@@ -32,7 +32,7 @@ class TestHost : public QObject {
 private Q_SLOTS:
     void setsUpTheMainWindowAndTheApplicationMenu()
     {
-        orvane::host::configureApplication(*qGuiApp);
+        orvane::host::configureApplication();
         QQmlApplicationEngine engine;
         QQuickWindow* window = orvane::host::startApp(engine);
         QVERIFY(window);

@@ -75,8 +75,7 @@ bool AuthModel::signedIn() const { return currentSession(m_controller.state.get(
 bool AuthModel::isAdmin() const
 {
     const auto identity = currentIdentity(m_controller.state.get());
-    const QString role = identity ? identity->role : u"user"_s;
-    return role == u"tenant_admin"_s || role == u"super_admin"_s;
+    return identity && identity->isAdministrator();
 }
 
 QString AuthModel::email() const

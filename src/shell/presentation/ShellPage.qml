@@ -28,7 +28,9 @@ OrvaneDesktopScaffold {
         }
     ]
 
-    sidebar: ShellSidebar {}
+    sidebar: ShellSidebar {
+        titleFor: page.destinationTitle
+    }
 
     body: ShellContent {
         title: page.title

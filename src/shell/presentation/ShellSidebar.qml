@@ -12,13 +12,8 @@ Item {
     function iconFor(name) {
         return name === "account" ? "person" : name === "wechat" ? "wechat" : "chat"
     }
-    function titleFor(name) {
-        if (name === "account")
-            return qsTr("Account")
-        if (name === "wechat")
-            return qsTr("WeChat")
-        return qsTr("Conversations")
-    }
+    /// The destination titles, shared with the toolbar (set by the shell page).
+    property var titleFor: function(name) { return name }
 
     Column {
         id: header

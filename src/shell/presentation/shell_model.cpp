@@ -37,8 +37,7 @@ QStringList ShellModel::destinations() const
 bool ShellModel::isAdmin() const
 {
     const auto identity = currentIdentity(m_auth.state.get());
-    const QString role = identity ? identity->role : u"user"_s;
-    return role == u"tenant_admin"_s || role == u"super_admin"_s;
+    return identity && identity->isAdministrator();
 }
 
 void ShellModel::select(const QString& destination)

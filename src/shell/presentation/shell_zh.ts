@@ -27,18 +27,6 @@
 <context>
     <name>ShellSidebar</name>
     <message>
-        <source>Account</source>
-        <translation>账户</translation>
-    </message>
-    <message>
-        <source>WeChat</source>
-        <translation>微信</translation>
-    </message>
-    <message>
-        <source>Conversations</source>
-        <translation>对话</translation>
-    </message>
-    <message>
         <source>Admin</source>
         <translation>管理</translation>
     </message>

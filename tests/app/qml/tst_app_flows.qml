@@ -43,14 +43,6 @@ TestCase {
         tryVerify(function() { return submit.enabled })
         mouseClick(submit)
     }
-    function openSidebarAndClick(name) {
-        if (!appearanceShownSidebar())
-            mouseClick(waitFor("shellSidebarToggle"))
-        const entry = waitFor(name)
-        // The sidebar ignores taps while it slides in.
-        wait(400)
-        mouseClick(entry)
-    }
     function appearanceShownSidebar() { return find("shellSidebar") !== null && find("shellSidebar").visible }
 
     function initTestCase() {
