@@ -6,17 +6,20 @@
 set -euo pipefail
 bench=$(realpath "${1:?usage: run_cold_start.sh path/to/bench_app_start [runs]}")
 runs=${2:-10}
+# The minimal window is its own program beside the app's, linking only Qt.
+minimal=$(dirname "$bench")/bench_minimal_window
 
 if [ "${ORVANE_BENCH_INNER:-}" = 1 ]; then
   work=$ORVANE_BENCH_WORK
   one() {
-    local mode=$1 home
+    local mode=$1 program=$bench home
+    [ "$mode" = minimal ] && program=$minimal
     home=$(mktemp -d "$work/home.XXXXXX")
     mkdir -p "$home/.config/Orvane" "$home/rt"
     chmod 700 "$home/rt"
     printf '[General]\norvane.consent.accepted_policy_version=1\n' >"$home/.config/Orvane/Orvane.conf"
     HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/rt" \
-      DBUS_SESSION_BUS_ADDRESS=disabled: QTWEBENGINE_DISABLE_SANDBOX=1 "$bench" "$mode" 2>/dev/null
+      DBUS_SESSION_BUS_ADDRESS=disabled: QTWEBENGINE_DISABLE_SANDBOX=1 "$program" 2>/dev/null
   }
   for _ in $(seq 1 "$runs"); do one app; one minimal; done
   exit 0

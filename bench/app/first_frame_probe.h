@@ -1,0 +1,107 @@
+// What both cold-start programs measure, from inside the process: the time from process
+// creation (the kernel's start time) to the first frame that shows a target item, and the
+// resident memory then. Prints one line:
+//   "<mode> first_frame_ms=<ms> rss_mb=<MB> webengine_started=<0|1> app_object_ms=<ms> loaded_ms=<ms>"
+#pragma once
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace orvane::bench {
+
+using namespace Qt::StringLiterals;
+
+// Milestones of the same run: the application object exists; the root view is loaded.
+inline double g_appObjectMs = 0;
+inline double g_loadedMs = 0;
+
+/// Milliseconds since this process was created, from /proc (so dynamic loading counts).
+inline double msSinceProcessStart()
+{
+    QFile stat(u"/proc/self/stat"_s);
+    QFile uptime(u"/proc/uptime"_s);
+    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray statText = stat.readAll();
+    // Fields after the command name (which may hold spaces) start after the last ')'.
+    const QList<QByteArray> fields = statText.mid(statText.lastIndexOf(')') + 2).split(' ');
+    const double startTicks = fields.value(19).toDouble(); // field 22 overall: starttime
+    const double uptimeSeconds = uptime.readAll().split(' ').value(0).toDouble();
+    const double ticksPerSecond = double(sysconf(_SC_CLK_TCK));
+    return (uptimeSeconds - startTicks / ticksPerSecond) * 1000.0;
+}
+
+inline double rssMb()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+/// Whether a browser engine process was started: QtWebEngineProcess children of this process.
+inline bool webEngineStarted()
+{
+    const QString self = QString::number(getpid());
+    const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& pid : entries) {
+        QFile stat(u"/proc/"_s + pid + u"/stat"_s);
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (QString::fromLatin1(fields.value(1)) == self && text.contains("QtWebEngine"))
+            return true;
+    }
+    return false;
+}
+
+inline bool shows(QQuickItem* item, const QString& name)
+{
+    if (!item || !item->isVisible())
+        return false;
+    if (item->objectName() == name)
+        return true;
+    const auto children = item->childItems();
+    for (QQuickItem* child : children) {
+        if (shows(child, name))
+            return true;
+    }
+    return false;
+}
+
+inline void reportOnFirstFrameShowing(QQuickWindow* window, const QString& mode, const QString& target)
+{
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, mode, target] {
+        static bool done = false;
+        if (done || !shows(window->contentItem(), target))
+            return;
+        done = true;
+        const double ms = msSinceProcessStart();
+        const double rss = rssMb();
+        printf("%s first_frame_ms=%.1f rss_mb=%.1f webengine_started=%d app_object_ms=%.1f loaded_ms=%.1f\n",
+            qPrintable(mode), ms, rss, webEngineStarted() ? 1 : 0, g_appObjectMs, g_loadedMs);
+        fflush(stdout);
+        // ORVANE_BENCH_SMAPS=<file> keeps the memory map of that moment for a closer look.
+        if (const QString path = qEnvironmentVariable("ORVANE_BENCH_SMAPS"); !path.isEmpty()) {
+            QFile in(u"/proc/self/smaps"_s);
+            QFile out(path);
+            if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
+                out.write(in.readAll());
+        }
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    });
+}
+
+} // namespace orvane::bench
