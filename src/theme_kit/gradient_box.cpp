@@ -1,17 +1,125 @@
 #include "gradient_box.h"
 
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
-#include <QRadialGradient>
+#include <QSGGeometryNode>
+#include <QSGMaterial>
+#include <QSGMaterialShader>
+
 #include <algorithm>
+#include <array>
+#include <cstring>
+
+using namespace Qt::StringLiterals;
 
 namespace orvane {
 
-OrvaneGradientBox::OrvaneGradientBox(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+namespace {
+
+// The shaders' uniform block (std140), after the matrix and the opacity.
+struct BoxParams {
+    float radius = 0;
+    float borderWidth = 0;
+    float radial = 0;
+    float size[2] = { 0, 0 };
+    float center[2] = { 0, 0 };
+    float gradientRadius = 0;
+    float stopCount = 0;
+    float unused[2] = { 0, 0 };
+    float borderColor[4] = { 0, 0, 0, 0 };
+    float stops[8] = {};
+    float colors[8][4] = {};
+};
+constexpr int paramsOffset = 68; // mat4 (64) + opacity (4)
+constexpr int uniformSize = 288;
+static_assert(paramsOffset + sizeof(BoxParams) == uniformSize);
+
+void premultiplied(const QColor& c, float* out)
 {
-    setAntialiasing(true);
+    const float a = static_cast<float>(c.alphaF());
+    out[0] = static_cast<float>(c.redF()) * a;
+    out[1] = static_cast<float>(c.greenF()) * a;
+    out[2] = static_cast<float>(c.blueF()) * a;
+    out[3] = a;
+}
+
+class BoxMaterial : public QSGMaterial {
+public:
+    BoxMaterial() { setFlag(Blending); }
+
+    QSGMaterialType* type() const override
+    {
+        static QSGMaterialType type;
+        return &type;
+    }
+    QSGMaterialShader* createShader(QSGRendererInterface::RenderMode) const override;
+    int compare(const QSGMaterial* other) const override
+    {
+        return std::memcmp(&params, &static_cast<const BoxMaterial*>(other)->params, sizeof(BoxParams));
+    }
+
+    BoxParams params;
+};
+
+class BoxShader : public QSGMaterialShader {
+public:
+    BoxShader()
+    {
+        setShaderFileName(VertexStage, u":/Orvane/ThemeKit/shaders/gradient_box.vert.qsb"_s);
+        setShaderFileName(FragmentStage, u":/Orvane/ThemeKit/shaders/gradient_box.frag.qsb"_s);
+    }
+
+    bool updateUniformData(RenderState& state, QSGMaterial* newMaterial, QSGMaterial*) override
+    {
+        QByteArray* buf = state.uniformData();
+        Q_ASSERT(buf->size() >= uniformSize);
+        if (state.isMatrixDirty()) {
+            const QMatrix4x4 m = state.combinedMatrix();
+            std::memcpy(buf->data(), m.constData(), 64);
+        }
+        if (state.isOpacityDirty()) {
+            const float opacity = state.opacity();
+            std::memcpy(buf->data() + 64, &opacity, 4);
+        }
+        std::memcpy(buf->data() + paramsOffset, &static_cast<BoxMaterial*>(newMaterial)->params, sizeof(BoxParams));
+        return true;
+    }
+};
+
+QSGMaterialShader* BoxMaterial::createShader(QSGRendererInterface::RenderMode) const { return new BoxShader; }
+
+class BoxNode : public QSGGeometryNode {
+public:
+    BoxNode()
+        : m_geometry(QSGGeometry::defaultAttributes_TexturedPoint2D(), 4)
+    {
+        m_geometry.setDrawingMode(QSGGeometry::DrawTriangleStrip);
+        setGeometry(&m_geometry);
+        setMaterial(&m_material);
+    }
+
+    void setRect(const QRectF& r)
+    {
+        auto* v = m_geometry.vertexDataAsTexturedPoint2D();
+        const auto w = static_cast<float>(r.width());
+        const auto h = static_cast<float>(r.height());
+        v[0].set(0, 0, 0, 0);
+        v[1].set(w, 0, w, 0);
+        v[2].set(0, h, 0, h);
+        v[3].set(w, h, w, h);
+        markDirty(DirtyGeometry);
+    }
+
+    BoxMaterial m_material;
+
+private:
+    QSGGeometry m_geometry;
+};
+
+} // namespace
+
+OrvaneGradientBox::OrvaneGradientBox(QQuickItem* parent)
+    : QQuickItem(parent)
+{
+    setFlag(ItemHasContents, true);
 }
 
 template <typename T> void OrvaneGradientBox::assign(T& field, const T& value)
@@ -32,44 +140,50 @@ void OrvaneGradientBox::setRadial(bool v) { assign(m_radial, v); }
 void OrvaneGradientBox::setCenter(const QPointF& v) { assign(m_center, v); }
 void OrvaneGradientBox::setRadiusFraction(qreal v) { assign(m_radiusFraction, v); }
 
-void OrvaneGradientBox::paint(QPainter* painter)
+void OrvaneGradientBox::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+QSGNode* OrvaneGradientBox::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
 {
     const QRectF box(0, 0, width(), height());
-    if (box.isEmpty())
-        return;
-    painter->setRenderHint(QPainter::Antialiasing);
-    const qreal r = std::min({ m_radius, box.width() / 2, box.height() / 2 });
-    QPainterPath shape;
-    shape.addRoundedRect(box, r, r);
+    const auto n = static_cast<int>(std::min<qsizetype>(m_colors.size(), maxStops));
+    const bool hasBorder = m_borderWidth > 0 && m_borderColor.alpha() > 0;
+    if (box.isEmpty() || (n == 0 && !hasBorder)) {
+        delete old;
+        return nullptr;
+    }
+    auto* node = old ? static_cast<BoxNode*>(old) : new BoxNode;
 
-    QGradientStops stops;
-    const qsizetype n = m_colors.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    BoxParams p;
+    p.radius = static_cast<float>(std::max<qreal>(0, m_radius));
+    p.borderWidth = hasBorder ? static_cast<float>(m_borderWidth) : 0.0F;
+    p.radial = m_radial ? 1.0F : 0.0F;
+    p.size[0] = static_cast<float>(box.width());
+    p.size[1] = static_cast<float>(box.height());
+    p.center[0] = static_cast<float>(box.width() * (m_center.x() + 1) / 2);
+    p.center[1] = static_cast<float>(box.height() * (m_center.y() + 1) / 2);
+    p.gradientRadius = static_cast<float>(m_radiusFraction * std::min(box.width(), box.height()));
+    p.stopCount = static_cast<float>(n);
+    if (hasBorder)
+        premultiplied(m_borderColor, p.borderColor);
+    // Stops as the painter takes them: clamped to 0..1, spread evenly when not given, and
+    // never decreasing.
+    float previous = 0;
+    for (int i = 0; i < n; ++i) {
         const qreal at = i < m_stops.size() ? m_stops.at(i).toReal() : (n > 1 ? qreal(i) / qreal(n - 1) : 0);
-        stops.append({ std::clamp<qreal>(at, 0, 1), m_colors.at(i).value<QColor>() });
+        const float clamped = std::max(previous, static_cast<float>(std::clamp<qreal>(at, 0, 1)));
+        p.stops[i] = clamped;
+        previous = clamped;
+        premultiplied(m_colors.at(i).value<QColor>(), p.colors[i]);
     }
-    if (n == 1)
-        painter->fillPath(shape, stops.first().second);
-    else if (n > 1) {
-        if (m_radial) {
-            const QPointF c(box.width() * (m_center.x() + 1) / 2, box.height() * (m_center.y() + 1) / 2);
-            QRadialGradient g(c, m_radiusFraction * std::min(box.width(), box.height()));
-            g.setStops(stops);
-            painter->fillPath(shape, g);
-        } else {
-            QLinearGradient g(box.topLeft(), box.bottomRight());
-            g.setStops(stops);
-            painter->fillPath(shape, g);
-        }
-    }
-    if (m_borderWidth > 0 && m_borderColor.alpha() > 0) {
-        const qreal half = m_borderWidth / 2;
-        const QRectF inner = box.adjusted(half, half, -half, -half);
-        const qreal ir = std::max<qreal>(0, r - half);
-        painter->setPen(QPen(m_borderColor, m_borderWidth));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(inner, ir, ir);
-    }
+    node->m_material.params = p;
+    node->markDirty(QSGNode::DirtyMaterial);
+    node->setRect(box);
+    return node;
 }
 
 } // namespace orvane

@@ -2,15 +2,16 @@
 
 #include <QColor>
 #include <QPointF>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace orvane {
 
 /// A rounded box filled with a diagonal (top-left → bottom-right) or radial gradient and an
-/// optional border. Qt Quick's Rectangle only has vertical and horizontal gradients.
-class OrvaneGradientBox : public QQuickPaintedItem {
+/// optional border. Qt Quick's Rectangle only has vertical and horizontal gradients. Drawn by
+/// the graphics hardware (no image in memory however large the box); up to eight colours.
+class OrvaneGradientBox : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     /// Gradient colours, in order.
@@ -46,7 +47,12 @@ public:
     [[nodiscard]] qreal radiusFraction() const { return m_radiusFraction; }
     void setRadiusFraction(qreal v);
 
-    void paint(QPainter* painter) override;
+    /// Most colours a gradient can have; further ones are ignored.
+    static constexpr int maxStops = 8;
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 Q_SIGNALS:
     void appearanceChanged();

@@ -120,12 +120,25 @@ OrvaneComponentColors* OrvaneTheme::components() const
     return const_cast<OrvaneComponentColors*>(&OrvaneComponentColors::forMode(m_dark));
 }
 
+void OrvaneTheme::setChineseText(bool chinese)
+{
+    if (m_chineseText == chinese)
+        return;
+    m_chineseText = chinese;
+    Q_EMIT fontFamilyChanged();
+}
+
 QString OrvaneTheme::fontFamily() const
 {
-    static const QString family = firstInstalled(
-        { u"SF Pro Text"_s, u"Helvetica Neue"_s, u"Noto Sans CJK SC"_s, u"Noto Sans"_s, u"DejaVu Sans"_s },
+    // A Latin face for Latin text: the CJK faces are large collections, slow to open, and
+    // their Latin letters are not their best. Chinese glyphs in English text still come
+    // from the system's fallback.
+    static const QString latin = firstInstalled(
+        { u"SF Pro Text"_s, u"Helvetica Neue"_s, u"Inter"_s, u"Noto Sans"_s, u"Noto Sans CJK SC"_s, u"DejaVu Sans"_s },
         QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
-    return family;
+    static const QString chinese = firstInstalled(
+        { u"PingFang SC"_s, u"Noto Sans CJK SC"_s, u"Source Han Sans SC"_s, u"Microsoft YaHei"_s }, latin);
+    return m_chineseText ? chinese : latin;
 }
 
 QString OrvaneTheme::monoFontFamily() const

@@ -33,8 +33,11 @@ class OrvaneTheme : public QObject {
     /// Length of the token cross-fade on a mode change, in ms; 0 switches at once.
     Q_PROPERTY(int transitionDuration READ transitionDuration WRITE setTransitionDuration NOTIFY
             transitionDurationChanged)
-    /// The sans-serif family every text style uses.
-    Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
+    /// Chinese is the interface language; set by the root view.
+    Q_PROPERTY(bool chineseText READ chineseText WRITE setChineseText NOTIFY fontFamilyChanged)
+    /// The sans-serif family every text style uses: a Latin face first, or a Simplified
+    /// Chinese face when the interface is in Chinese (other scripts fall back by glyph).
+    Q_PROPERTY(QString fontFamily READ fontFamily NOTIFY fontFamilyChanged)
     /// Monospaced family for code.
     Q_PROPERTY(QString monoFontFamily READ monoFontFamily CONSTANT)
     /// Left inset of page content (21).
@@ -54,6 +57,8 @@ public:
     [[nodiscard]] OrvaneComponentColors* components() const;
     [[nodiscard]] int transitionDuration() const { return m_transitionDuration; }
     void setTransitionDuration(int ms);
+    [[nodiscard]] bool chineseText() const { return m_chineseText; }
+    void setChineseText(bool chinese);
     [[nodiscard]] QString fontFamily() const;
     [[nodiscard]] QString monoFontFamily() const;
     [[nodiscard]] qreal contentRailInset() const;
@@ -91,11 +96,13 @@ Q_SIGNALS:
     void changed();
     void tokensChanged();
     void transitionDurationChanged();
+    void fontFamilyChanged();
 
 private:
     void startTransition(bool toDark);
 
     bool m_dark = true;
+    bool m_chineseText = false;
     int m_transitionDuration = 0;
     QPointer<QVariantAnimation> m_transition;
     OrvaneShellTokens* m_blend = nullptr; // the interpolated set while a transition runs

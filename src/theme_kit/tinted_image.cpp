@@ -1,10 +1,15 @@
 #include "tinted_image.h"
 
+#include <QCache>
 #include <QFile>
+#include <QMutex>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QSGSimpleTextureNode>
+#include <QSGTexture>
 #include <QSvgRenderer>
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <vector>
 
@@ -54,12 +59,48 @@ void blurAlpha(QImage& img, qreal sigma)
     }
 }
 
+// A texture node that owns the texture it shows, including the ones it is given later.
+class TintedNode : public QSGSimpleTextureNode {
+public:
+    void show(QSGTexture* texture)
+    {
+        setTexture(texture);
+        m_texture.reset(texture);
+    }
+
+private:
+    std::unique_ptr<QSGTexture> m_texture;
+};
+
+// Decoded raster sources and finished drawings, shared by every item of the process. Items
+// draw on the render thread, one window's thread per window, hence the lock.
+QMutex g_cacheLock;
+QCache<QString, QImage> g_sources(8 * 1024 * 1024);   // cost: bytes
+QCache<QString, QImage> g_drawings(4 * 1024 * 1024);  // cost: bytes
+
+int costOf(const QImage& image) { return std::max<int>(1, static_cast<int>(image.sizeInBytes())); }
+
+QImage decodedSource(const QString& path)
+{
+    {
+        QMutexLocker lock(&g_cacheLock);
+        if (const QImage* hit = g_sources.object(path))
+            return *hit;
+    }
+    QImage decoded(path);
+    if (decoded.isNull())
+        return decoded;
+    QMutexLocker lock(&g_cacheLock);
+    g_sources.insert(path, new QImage(decoded), costOf(decoded));
+    return decoded;
+}
+
 } // namespace
 
 OrvaneTintedImage::OrvaneTintedImage(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : QQuickItem(parent)
 {
-    setAntialiasing(true);
+    setFlag(ItemHasContents, true);
 }
 
 void OrvaneTintedImage::setSource(const QUrl& source)
@@ -122,7 +163,7 @@ QImage OrvaneTintedImage::render(const QString& path, QSize pixelSize, const QCo
             svg.setAspectRatioMode(Qt::KeepAspectRatio);
             svg.render(&p, box);
         } else {
-            const QImage source(path);
+            const QImage source = decodedSource(path);
             if (source.isNull())
                 return img;
             // Scaled apart from the painter: a large mark drawn small needs area averaging,
@@ -136,32 +177,68 @@ QImage OrvaneTintedImage::render(const QString& path, QSize pixelSize, const QCo
         blurAlpha(img, blurPx);
     QPainter p(&img);
     p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    QColor opaque = color;
-    opaque.setAlpha(255);
-    p.fillRect(img.rect(), opaque);
+    p.fillRect(img.rect(), color);
     return img;
 }
 
-void OrvaneTintedImage::paint(QPainter* painter)
+QImage OrvaneTintedImage::sharedRender(const QString& path, QSize pixelSize, const QColor& color, qreal blurPx)
 {
-    const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QString key = u"%1|%2x%3|%4|%5"_s.arg(path)
+                            .arg(pixelSize.width())
+                            .arg(pixelSize.height())
+                            .arg(color.rgba())
+                            .arg(blurPx);
+    {
+        QMutexLocker lock(&g_cacheLock);
+        if (const QImage* hit = g_drawings.object(key))
+            return *hit;
+    }
+    QImage drawing = render(path, pixelSize, color, blurPx);
+    QMutexLocker lock(&g_cacheLock);
+    g_drawings.insert(key, new QImage(drawing), costOf(drawing));
+    return drawing;
+}
+
+void OrvaneTintedImage::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+QSGNode* OrvaneTintedImage::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
+{
+    auto* node = static_cast<TintedNode*>(old);
+    QQuickWindow* win = window();
+    const qreal dpr = win ? win->effectiveDevicePixelRatio() : 1.0;
     const QSize pixels(static_cast<int>(std::ceil(width() * dpr)), static_cast<int>(std::ceil(height() * dpr)));
-    const QString key = u"%1|%2x%3|%4|%5"_s.arg(m_source.toString())
+    if (!win || m_source.isEmpty() || pixels.isEmpty() || m_color.alpha() == 0) {
+        delete node;
+        m_textureKey.clear();
+        return nullptr;
+    }
+    const QString path = localPath();
+    const QString key = u"%1|%2x%3|%4|%5"_s.arg(path)
                             .arg(pixels.width())
                             .arg(pixels.height())
-                            .arg(m_color.rgb())
+                            .arg(m_color.rgba())
                             .arg(m_blurRadius * dpr);
-    if (m_source.isEmpty())
-        return;
-    if (key != m_cacheKey) {
-        m_cache = render(localPath(), pixels, m_color, m_blurRadius * dpr);
-        m_cacheKey = key;
+    if (!node || key != m_textureKey) {
+        const QImage drawing = sharedRender(path, pixels, m_color, m_blurRadius * dpr);
+        if (drawing.isNull()) {
+            delete node;
+            m_textureKey.clear();
+            return nullptr;
+        }
+        if (!node) {
+            node = new TintedNode;
+            node->setFiltering(QSGTexture::Linear);
+        }
+        node->show(win->createTextureFromImage(drawing));
+        m_textureKey = key;
     }
-    if (m_cache.isNull())
-        return;
-    painter->setOpacity(m_color.alphaF());
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawImage(QRectF(0, 0, width(), height()), m_cache);
+    node->setRect(boundingRect());
+    return node;
 }
 
 } // namespace orvane

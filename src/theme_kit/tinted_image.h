@@ -2,15 +2,17 @@
 
 #include <QColor>
 #include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 namespace orvane {
 
 /// A monochrome image (SVG or raster with transparency) drawn as a silhouette in one colour,
-/// optionally blurred. Works on every scene-graph backend, unlike a shader overlay.
-class OrvaneTintedImage : public QQuickPaintedItem {
+/// optionally blurred. Works on every scene-graph backend, unlike a shader overlay. Drawings
+/// are shared: every item showing the same image at the same size, colour and blur uses one
+/// drawing, and each source file is decoded once.
+class OrvaneTintedImage : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     /// qrc: or file: address of the image.
@@ -33,10 +35,15 @@ public:
     void setBlurRadius(qreal radius);
     [[nodiscard]] bool valid() const;
 
-    void paint(QPainter* painter) override;
-
-    /// The silhouette at `pixelSize` device pixels (cached by the caller); exposed for tests.
+    /// The silhouette at `pixelSize` device pixels in `color` (its alpha included); exposed
+    /// for tests.
     [[nodiscard]] static QImage render(const QString& path, QSize pixelSize, const QColor& color, qreal blurPx);
+    /// render(), from the shared drawings when the same one was made before.
+    [[nodiscard]] static QImage sharedRender(const QString& path, QSize pixelSize, const QColor& color, qreal blurPx);
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 Q_SIGNALS:
     void sourceChanged();
@@ -49,8 +56,7 @@ private:
     QUrl m_source;
     QColor m_color = Qt::black;
     qreal m_blurRadius = 0;
-    QImage m_cache;
-    QString m_cacheKey;
+    QString m_textureKey; // what the node's texture shows (render thread)
 };
 
 } // namespace orvane

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Window
-import Qt5Compat.GraphicalEffects
 
 // Shows what `backdrop` renders behind this item, Gaussian-blurred and clipped to `radius`.
 // The backdrop must not contain this item. The sampled area follows the item wherever it
@@ -55,6 +54,7 @@ Item {
         function onAfterAnimating() { root.track() }
     }
 
+    // 1. The area behind, scaled down.
     ShaderEffectSource {
         id: sample
         visible: false
@@ -67,40 +67,40 @@ Item {
         smooth: true
     }
 
-    Item {
-        id: crop
-        width: root.width
-        height: root.height
-        clip: true
-        visible: root.active && root.radius <= 0
-
-        GaussianBlur {
-            x: root.sampledOffset.x
-            y: root.sampledOffset.y
-            width: sample.width
-            height: sample.height
-            scale: root.downscale
-            transformOrigin: Item.TopLeft
-            source: sample
-            deviation: root.sigma / root.downscale
-            radius: Math.ceil(deviation * 2)
-            samples: radius * 2 + 1
-            transparentBorder: false
-        }
-    }
-
-    Rectangle {
-        id: mask
-        width: root.width
-        height: root.height
-        radius: root.radius
+    // 2. Blurred across.
+    ShaderEffect {
+        id: across
+        readonly property var source: sample
+        readonly property point texelStep: Qt.point(1 / sample.width, 0)
+        readonly property real sigma: root.sigma / root.downscale
+        width: sample.width
+        height: sample.height
         visible: false
+        fragmentShader: "qrc:/Orvane/ThemeKit/shaders/gaussian_pass.frag.qsb"
+    }
+    ShaderEffectSource {
+        id: acrossTexture
+        visible: false
+        sourceItem: root.active ? across : null
+        width: sample.width
+        height: sample.height
+        textureSize: Qt.size(width, height)
+        hideSource: true
+        live: true
+        smooth: true
     }
 
-    OpacityMask {
+    // 3. Blurred down, drawn over this item and clipped to its rounded outline.
+    ShaderEffect {
+        readonly property var source: acrossTexture
+        readonly property size itemSize: Qt.size(width, height)
+        readonly property point sampleOffset: root.sampledOffset
+        readonly property size sampleSize: Qt.size(root.sampledArea.width, root.sampledArea.height)
+        readonly property point texelStep: Qt.point(0, 1 / sample.height)
+        readonly property real sigma: root.sigma / root.downscale
+        readonly property real radius: root.radius
         anchors.fill: parent
-        visible: root.active && root.radius > 0
-        source: crop
-        maskSource: mask
+        visible: root.active
+        fragmentShader: "qrc:/Orvane/ThemeKit/shaders/backdrop_pass.frag.qsb"
     }
 }

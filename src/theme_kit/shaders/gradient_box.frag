@@ -1,0 +1,77 @@
+#version 440
+// Rounded gradient box: a diagonal (top-left to bottom-right) or radial gradient of up to
+// eight stops, clipped to a rounded rectangle with an anti-aliased edge, and an inner border.
+layout(location = 0) in vec2 pos;
+layout(location = 0) out vec4 fragColor;
+
+layout(std140, binding = 0) uniform buf {
+    mat4 matrix;
+    float opacity;
+    float radius;
+    float borderWidth;
+    float radial;         // 1: radial
+    vec2 size;            // logical pixels
+    vec2 center;          // radial centre, logical pixels
+    float gradientRadius; // logical pixels
+    float stopCount;
+    vec2 unused;
+    vec4 borderColor;     // premultiplied
+    vec4 stops[2];        // stop positions, four to a vector
+    vec4 colors[8];       // premultiplied
+};
+
+float stopAt(int i)
+{
+    vec4 v = stops[i / 4];
+    int k = i - (i / 4) * 4;
+    return k == 0 ? v.x : k == 1 ? v.y : k == 2 ? v.z : v.w;
+}
+
+vec4 gradientAt(float t)
+{
+    int n = int(stopCount);
+    if (n <= 0)
+        return vec4(0.0);
+    if (t <= stopAt(0))
+        return colors[0];
+    for (int i = 1; i < 8; ++i) {
+        if (i >= n)
+            break;
+        float a = stopAt(i - 1);
+        float b = stopAt(i);
+        if (t <= b)
+            return b > a ? mix(colors[i - 1], colors[i], (t - a) / (b - a)) : colors[i];
+    }
+    return colors[n - 1];
+}
+
+float roundedBoxDistance(vec2 p, vec2 halfSize, float r)
+{
+    vec2 q = abs(p - halfSize) - (halfSize - vec2(r));
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+
+void main()
+{
+    vec2 halfSize = 0.5 * size;
+    float r = min(radius, min(halfSize.x, halfSize.y));
+    float d = roundedBoxDistance(pos, halfSize, r);
+    float coverage = clamp(0.5 - d, 0.0, 1.0);
+
+    float t;
+    if (radial > 0.5)
+        t = gradientRadius > 0.0 ? length(pos - center) / gradientRadius : 1.0;
+    else
+        t = dot(pos, size) / max(dot(size, size), 1e-6);
+    vec4 color = gradientAt(clamp(t, 0.0, 1.0));
+
+    if (borderWidth > 0.0) {
+        float inside = clamp(0.5 - (d + borderWidth), 0.0, 1.0);
+        float ring = max(coverage - inside, 0.0);
+        color = mix(color, borderColor + color * (1.0 - borderColor.a), ring / max(coverage, 1e-6));
+    }
+    // Soft gradients over a large area band in 8-bit colour; half a step of noise hides it.
+    float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    color.rgb += (noise - 0.5) / 255.0 * color.a;
+    fragColor = color * (coverage * opacity);
+}
