@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Orvane.ThemeKit
-import Orvane.Updates
 
 // The host's application menu. The second entry checks for updates.
 MenuBar {
@@ -40,12 +39,12 @@ MenuBar {
         OrvaneMenuItem {
             objectName: "aboutMenuItem"
             text: qsTr("About Orvane")
-            onTriggered: aboutDialog.open()
+            onTriggered: bar._openAbout()
         }
         OrvaneMenuItem {
             objectName: "checkForUpdatesMenuItem"
             text: "Check for Updates\u2026"
-            onTriggered: updatesDialog.open()
+            onTriggered: bar._openUpdates()
         }
         MenuSeparator {
             objectName: "checkForUpdatesSeparator"
@@ -57,20 +56,40 @@ MenuBar {
         }
     }
 
-    CheckForUpdatesDialog {
-        id: updatesDialog
-        parent: bar.window.contentItem
+    // The dialogs are made when first opened: most runs never open them.
+    property var _aboutDialog: null
+    property var _updatesDialog: null
+
+    function _make(component) {
+        if (component.status !== Component.Ready) {
+            console.warn(component.errorString())
+            return null
+        }
+        return component.createObject(bar.window.contentItem, { parent: bar.window.contentItem })
+    }
+    function _openAbout() {
+        if (!_aboutDialog)
+            _aboutDialog = _make(aboutDialog)
+        if (_aboutDialog)
+            _aboutDialog.open()
+    }
+    function _openUpdates() {
+        if (!_updatesDialog)
+            _updatesDialog = _make(Qt.createComponent("qrc:/Orvane/Updates/CheckForUpdatesDialog.qml"))
+        if (_updatesDialog)
+            _updatesDialog.open()
     }
 
-    OrvaneDialog {
+    Component {
         id: aboutDialog
-        parent: bar.window.contentItem
-        anchors.centerIn: parent
-        modal: true
-        title: "Orvane"
-        standardButtons: Dialog.Ok
-        OrvaneText {
-            text: qsTr("Version %1").arg(Qt.application.version)
+        OrvaneDialog {
+            anchors.centerIn: parent
+            modal: true
+            title: "Orvane"
+            standardButtons: Dialog.Ok
+            OrvaneText {
+                text: qsTr("Version %1").arg(Qt.application.version)
+            }
         }
     }
 }

@@ -12,7 +12,14 @@ Item {
 
     Loader {
         anchors.fill: parent
-        sourceComponent: root.surface === "booting" ? booting : root.surface === "signIn" ? signIn : signedIn
+        sourceComponent: root.surface === "booting" ? booting : root.surface === "signIn" ? signIn : null
+    }
+    // The signed-in content, and the pages that open over the sign-in page, are loaded by
+    // address when first shown, so that starting on the sign-in page does not load them.
+    Loader {
+        anchors.fill: parent
+        active: root.surface === "signedIn"
+        source: "qrc:/Orvane/App/SignedInContent.qml"
     }
 
     Component {
@@ -27,26 +34,17 @@ Item {
             id: authStack
             objectName: "authStack"
             initialItem: LoginPage {
-                onOpenSignup: authStack.push(signupPage)
-                onOpenRestore: function(restoreAction) { authStack.push(restorePage, { onRestore: restoreAction }) }
-            }
-            Component {
-                id: signupPage
-                SignupPage {
-                    onClose: authStack.pop()
+                onOpenSignup: {
+                    const page = authStack.push("qrc:/Orvane/Auth/SignupPage.qml")
+                    if (page)
+                        page.close.connect(() => authStack.pop())
                 }
-            }
-            Component {
-                id: restorePage
-                AccountRestorePage {
-                    onCancel: authStack.pop()
+                onOpenRestore: function(restoreAction) {
+                    const page = authStack.push("qrc:/Orvane/Auth/AccountRestorePage.qml", { onRestore: restoreAction })
+                    if (page)
+                        page.cancel.connect(() => authStack.pop())
                 }
             }
         }
-    }
-
-    Component {
-        id: signedIn
-        SignedInContent {}
     }
 }

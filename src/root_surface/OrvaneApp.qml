@@ -20,6 +20,11 @@ ApplicationWindow {
         property: "dark"
         value: AppearanceModel.dark
     }
+    Binding {
+        target: OrvaneTheme
+        property: "chineseText"
+        value: AppearanceModel.chinese
+    }
 
     /// Opens a named route ("/chat", "/admin") on top of the gates.
     function openRoute(name) {

@@ -29,13 +29,18 @@ Item {
         }
     }
 
+    // Loaded by address: once agreed, a start never needs the consent screen.
     Loader {
         id: consentLoader
         anchors.fill: parent
         active: !gate.loading && PrivacyModel.needsConsent
-        sourceComponent: ConsentScreen {
-            updateMode: PrivacyModel.updateMode
-        }
+        source: "qrc:/Orvane/Privacy/ConsentScreen.qml"
+    }
+    Binding {
+        target: consentLoader.item
+        when: consentLoader.item !== null
+        property: "updateMode"
+        value: PrivacyModel.updateMode
     }
 
     Loader {
@@ -45,12 +50,23 @@ Item {
         sourceComponent: gate.content
     }
 
-    PermissionConsentSheet {
-        id: permissionSheet
-        onAnswered: allowed => {
-            PrivacyModel.answerPermission(allowed)
-            Qt.callLater(gate.showPendingPermission)
+    // The permission sheet is made when a feature first asks.
+    property var _permissionSheet: null
+
+    function _sheet() {
+        if (!_permissionSheet) {
+            const component = Qt.createComponent("qrc:/Orvane/Privacy/PermissionConsentSheet.qml")
+            if (component.status !== Component.Ready) {
+                console.warn(component.errorString())
+                return null
+            }
+            _permissionSheet = component.createObject(gate, { parent: gate })
+            _permissionSheet.answered.connect(allowed => {
+                PrivacyModel.answerPermission(allowed)
+                Qt.callLater(gate.showPendingPermission)
+            })
         }
+        return _permissionSheet
     }
 
     Connections {
@@ -61,10 +77,13 @@ Item {
     }
 
     function showPendingPermission() {
-        if (PrivacyModel.pendingPermission.length === 0 || permissionSheet.visible)
+        if (PrivacyModel.pendingPermission.length === 0 || (_permissionSheet && _permissionSheet.visible))
             return
-        permissionSheet.permission = PrivacyModel.pendingPermission
-        permissionSheet.open()
+        const sheet = _sheet()
+        if (!sheet)
+            return
+        sheet.permission = PrivacyModel.pendingPermission
+        sheet.open()
     }
 
     Component.onCompleted: showPendingPermission()
