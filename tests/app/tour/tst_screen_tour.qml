@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Orvane.App
 import Orvane.ThemeKit
+import Orvane.Shell
 
 // Not a CTest test: a walk through the app's screens that saves a PNG of each, in light and
 // dark, English and Chinese, at 1280 x 800 and 600 x 800. Run it under Xvfb (blur needs GL):
@@ -52,6 +53,22 @@ TestCase {
         AppearanceModel.language = "en"
         wait(120)
     }
+    // The sidebar keeps its state across pages; open it only when it is closed.
+    function openSidebar() {
+        if (!ShellModel.sidebarVisible)
+            mouseClick(waitFor("shellSidebarToggle"))
+        tryVerify(function() { return ShellModel.sidebarVisible }, 15000)
+        // The slide is slow on a busy machine: wait until the sidebar stops moving.
+        const logout = waitFor("shellLogout")
+        let last = -1e9
+        tryVerify(function() {
+            wait(150)
+            const x = logout.mapToItem(null, 0, 0).x
+            const still = Math.abs(x - last) < 0.5
+            last = x
+            return still
+        }, 15000)
+    }
     function signIn(email) {
         tryVerify(function() { const stack = find("authStack"); return stack && !stack.busy }, 15000)
         waitFor("loginSubmit")
@@ -76,6 +93,8 @@ TestCase {
                 wait(3000)
                 shoot("policy")
                 mouseClick(waitFor("policy-viewer-back"))
+                // The web view's first start can keep the machine busy: wait for the page to go.
+                tryVerify(function() { const page = find("policy-viewer-page"); return !page || !page.visible }, 15000)
                 wait(600)
                 mouseClick(waitFor("consent-agree-toggle"))
                 mouseClick(waitFor("consent-agree-action"))
@@ -93,17 +112,13 @@ TestCase {
             shoot("sidebar")
             mouseClick(find("shellDestination_account"))
             shoot("account")
-            mouseClick(waitFor("shellSidebarToggle"))
-            wait(400)
+            openSidebar()
             mouseClick(waitFor("shellAdminEntry"))
             waitFor("adminPage")
             shoot("admin")
             find("rootRoutes").pop()
             tryVerify(function() { return !find("rootRoutes").busy }, 15000)
-            waitFor("shellSidebarToggle")
-            wait(300)
-            mouseClick(waitFor("shellSidebarToggle"))
-            wait(400)
+            openSidebar()
             mouseClick(waitFor("shellLogout"))
             waitFor("loginPage")
             app.destroy()
