@@ -1,10 +1,15 @@
-#include "qr/invite_qr_scanner.h"
+#include "invite_qr_scanner.h"
 
-#include "qr/invite_qr_decoder.h"
+#include "core/logging/orvane_logger.h"
 
-#include <QImage>
-#include <QImageReader>
-#include <QVideoFrame>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+
+#if defined(Q_OS_UNIX)
+#include <dlfcn.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -12,13 +17,41 @@ namespace orvane {
 
 namespace {
 
-QVariantMap statusOf(const InviteQrScan& scan)
+using CreateReader = QObject* (*)(QObject*);
+
+/// Where the camera library may be: the build's own copy, beside the library holding this
+/// code (an installed app), beside the program.
+QStringList candidates()
 {
-    if (scan.invite) {
-        return { { u"status"_s, u"invite"_s }, { u"url"_s, scan.invite->url() }, { u"host"_s, scan.invite->host },
-            { u"code"_s, scan.invite->code } };
-    }
-    return { { u"status"_s, scan.sawCode() ? u"notInvite"_s : u"noCode"_s } };
+    QStringList paths;
+#if defined(ORVANE_QR_CAMERA_LIBRARY)
+    paths << QStringLiteral(ORVANE_QR_CAMERA_LIBRARY);
+#endif
+#if defined(Q_OS_UNIX)
+    static const char anchor = 0;
+    Dl_info info {};
+    if (dladdr(&anchor, &info) != 0 && info.dli_fname)
+        paths << QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteDir().filePath(u"orvane_qr_camera"_s);
+#endif
+    paths << QDir(QCoreApplication::applicationDirPath()).filePath(u"orvane_qr_camera"_s);
+    return paths;
+}
+
+/// The library's factory, resolved once per process.
+CreateReader readerFactory()
+{
+    static const CreateReader factory = [] () -> CreateReader {
+        for (const QString& path : candidates()) {
+            QLibrary library(path);
+            if (!library.load())
+                continue;
+            if (auto create = reinterpret_cast<CreateReader>(library.resolve("orvane_create_qr_camera_reader")))
+                return create;
+        }
+        OrvaneLogger::root().warn(u"qr.camera_library_missing"_s);
+        return nullptr;
+    }();
+    return factory;
 }
 
 } // namespace
@@ -26,20 +59,22 @@ QVariantMap statusOf(const InviteQrScan& scan)
 InviteQrScanner::InviteQrScanner(QObject* parent)
     : QObject(parent)
 {
+    if (const CreateReader create = readerFactory())
+        m_reader = create(this);
+    if (!m_reader)
+        return;
+    connect(m_reader, SIGNAL(inviteFound(QString, QString, QString)), this,
+        SIGNAL(inviteFound(QString, QString, QString)));
+    connect(m_reader, SIGNAL(receivingFramesChanged()), this, SIGNAL(receivingFramesChanged()));
 }
 
-void InviteQrScanner::setVideoSink(QVideoSink* sink)
+void InviteQrScanner::setVideoSink(QObject* sink)
 {
     if (m_sink == sink)
         return;
-    disconnect(m_frames);
     m_sink = sink;
-    if (m_receivingFrames) {
-        m_receivingFrames = false;
-        Q_EMIT receivingFramesChanged();
-    }
-    if (sink)
-        m_frames = connect(sink, &QVideoSink::videoFrameChanged, this, &InviteQrScanner::onFrame);
+    if (m_reader)
+        m_reader->setProperty("videoSink", QVariant::fromValue(sink));
     Q_EMIT videoSinkChanged();
 }
 
@@ -48,43 +83,22 @@ void InviteQrScanner::setActive(bool active)
     if (m_active == active)
         return;
     m_active = active;
-    if (active)
-        m_found = false;
+    if (m_reader)
+        m_reader->setProperty("active", active);
     Q_EMIT activeChanged();
 }
 
-void InviteQrScanner::onFrame(const QVideoFrame& frame)
+bool InviteQrScanner::receivingFrames() const
 {
-    if (!m_receivingFrames && frame.isValid()) {
-        m_receivingFrames = true;
-        Q_EMIT receivingFramesChanged();
-    }
-    if (!m_active || m_found || !frame.isValid())
-        return;
-    if (m_sinceLastRead.isValid() && m_sinceLastRead.elapsed() < frameIntervalMs)
-        return;
-    m_sinceLastRead.start();
-    const InviteQrScan scan = InviteQrDecoder::scan(frame.toImage());
-    if (!scan.invite)
-        return;
-    m_found = true;
-    Q_EMIT inviteFound(scan.invite->url(), scan.invite->host, scan.invite->code);
+    return m_reader && m_reader->property("receivingFrames").toBool();
 }
 
 QVariantMap InviteQrScanner::readImageFile(const QUrl& fileUrl) const
 {
-    if (!fileUrl.isLocalFile())
-        return { { u"status"_s, u"unreadable"_s } };
-    QImageReader reader(fileUrl.toLocalFile());
-    reader.setAutoTransform(true);
-    // A picture too big to be a photo of a code is not decoded at full size.
-    const QSize size = reader.size();
-    if (size.isValid() && std::max(size.width(), size.height()) > 4 * InviteQrDecoder::maxSide)
-        reader.setScaledSize(size.scaled(InviteQrDecoder::maxSide, InviteQrDecoder::maxSide, Qt::KeepAspectRatio));
-    const QImage image = reader.read();
-    if (image.isNull())
-        return { { u"status"_s, u"unreadable"_s } };
-    return statusOf(InviteQrDecoder::scan(image));
+    QVariantMap result { { u"status"_s, u"unreadable"_s } };
+    if (m_reader)
+        QMetaObject::invokeMethod(m_reader, "readImageFile", Q_RETURN_ARG(QVariantMap, result), Q_ARG(QUrl, fileUrl));
+    return result;
 }
 
 } // namespace orvane
