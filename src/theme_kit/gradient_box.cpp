@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -23,7 +24,8 @@ struct BoxParams {
     float center[2] = { 0, 0 };
     float gradientRadius = 0;
     float stopCount = 0;
-    float unused[2] = { 0, 0 };
+    float softness = 0;
+    float unused = 0;
     float borderColor[4] = { 0, 0, 0, 0 };
     float stops[8] = {};
     float colors[8][4] = {};
@@ -96,15 +98,18 @@ public:
         setMaterial(&m_material);
     }
 
-    void setRect(const QRectF& r)
+    /// The box, grown by `margin` on every side for a soft edge.
+    void setRect(const QRectF& r, float margin)
     {
         auto* v = m_geometry.vertexDataAsTexturedPoint2D();
-        const auto w = static_cast<float>(r.width());
-        const auto h = static_cast<float>(r.height());
-        v[0].set(0, 0, 0, 0);
-        v[1].set(w, 0, w, 0);
-        v[2].set(0, h, 0, h);
-        v[3].set(w, h, w, h);
+        const float l = -margin;
+        const float t = -margin;
+        const float rt = static_cast<float>(r.width()) + margin;
+        const float b = static_cast<float>(r.height()) + margin;
+        v[0].set(l, t, l, t);
+        v[1].set(rt, t, rt, t);
+        v[2].set(l, b, l, b);
+        v[3].set(rt, b, rt, b);
         markDirty(DirtyGeometry);
     }
 
@@ -139,6 +144,7 @@ void OrvaneGradientBox::setBorderWidth(qreal v) { assign(m_borderWidth, v); }
 void OrvaneGradientBox::setRadial(bool v) { assign(m_radial, v); }
 void OrvaneGradientBox::setCenter(const QPointF& v) { assign(m_center, v); }
 void OrvaneGradientBox::setRadiusFraction(qreal v) { assign(m_radiusFraction, v); }
+void OrvaneGradientBox::setSoftness(qreal v) { assign(m_softness, std::max<qreal>(0, v)); }
 
 void OrvaneGradientBox::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
@@ -168,6 +174,7 @@ QSGNode* OrvaneGradientBox::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     p.center[1] = static_cast<float>(box.height() * (m_center.y() + 1) / 2);
     p.gradientRadius = static_cast<float>(m_radiusFraction * std::min(box.width(), box.height()));
     p.stopCount = static_cast<float>(n);
+    p.softness = static_cast<float>(m_softness);
     if (hasBorder)
         premultiplied(m_borderColor, p.borderColor);
     // Stops as the painter takes them: clamped to 0..1, spread evenly when not given, and
@@ -182,7 +189,7 @@ QSGNode* OrvaneGradientBox::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     }
     node->m_material.params = p;
     node->markDirty(QSGNode::DirtyMaterial);
-    node->setRect(box);
+    node->setRect(box, std::ceil(3 * p.softness));
     return node;
 }
 

@@ -25,6 +25,9 @@ class OrvaneGradientBox : public QQuickItem {
     Q_PROPERTY(bool radial READ radial WRITE setRadial NOTIFY appearanceChanged)
     /// Radial centre in the box's −1…1 coordinates.
     Q_PROPERTY(QPointF center READ center WRITE setCenter NOTIFY appearanceChanged)
+    /// Gaussian sigma of the edge, logical pixels; 0 is a crisp edge. A soft box (a shadow)
+    /// draws beyond its bounds by three sigma.
+    Q_PROPERTY(qreal softness READ softness WRITE setSoftness NOTIFY appearanceChanged)
     /// Radial radius as a fraction of the box's shorter side.
     Q_PROPERTY(qreal radiusFraction READ radiusFraction WRITE setRadiusFraction NOTIFY appearanceChanged)
 public:
@@ -44,6 +47,8 @@ public:
     void setRadial(bool v);
     [[nodiscard]] QPointF center() const { return m_center; }
     void setCenter(const QPointF& v);
+    [[nodiscard]] qreal softness() const { return m_softness; }
+    void setSoftness(qreal v);
     [[nodiscard]] qreal radiusFraction() const { return m_radiusFraction; }
     void setRadiusFraction(qreal v);
 
@@ -68,6 +73,7 @@ private:
     bool m_radial = false;
     QPointF m_center;
     qreal m_radiusFraction = 0.5;
+    qreal m_softness = 0;
 };
 
 } // namespace orvane

@@ -87,7 +87,7 @@ void TestThemeAssets::unknownSourceDrawsNothing()
 
 void TestThemeAssets::brandImageBlurSpreads()
 {
-    const QString brand = u":/Orvane/ThemeKit/assets/branding/Orvane.png"_s;
+    const QString brand = u":/Orvane/ThemeKit/assets/branding/Orvane.svg"_s;
     QVERIFY(QFile::exists(brand));
     const QColor tint(Qt::white);
     const PixelCensus sharp = census(OrvaneTintedImage::render(brand, QSize(96, 96), tint, 0), tint);

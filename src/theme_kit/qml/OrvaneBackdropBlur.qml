@@ -17,7 +17,10 @@ Item {
     /// nothing visible and costs a quarter.
     property real downscale: 2
 
-    readonly property bool active: backdrop !== null && visible && width > 0 && height > 0
+    /// The backdrop declares itself smooth (orvaneSmoothBackdrop: a scaffold's canvas): blurring
+    /// it would change nothing visible, so nothing is sampled or drawn.
+    readonly property bool smoothBackdrop: backdrop !== null && backdrop.orvaneSmoothBackdrop === true
+    readonly property bool active: backdrop !== null && !smoothBackdrop && visible && width > 0 && height > 0
     /// Area of the backdrop sampled (backdrop coordinates), margin included.
     property rect sampledArea: Qt.rect(0, 0, 0, 0)
     /// Where the sampled area starts relative to this item.
@@ -67,16 +70,20 @@ Item {
         smooth: true
     }
 
-    // 2. Blurred across.
+    // 2. Blurred across (the same program as step 3, over the whole copy, with no corners).
     ShaderEffect {
         id: across
         readonly property var source: sample
+        readonly property size itemSize: Qt.size(width, height)
+        readonly property point sampleOffset: Qt.point(0, 0)
+        readonly property size sampleSize: Qt.size(width, height)
         readonly property point texelStep: Qt.point(1 / sample.width, 0)
         readonly property real sigma: root.sigma / root.downscale
+        readonly property real radius: 0
         width: sample.width
         height: sample.height
         visible: false
-        fragmentShader: "qrc:/Orvane/ThemeKit/shaders/gaussian_pass.frag.qsb"
+        fragmentShader: "qrc:/Orvane/ThemeKit/shaders/backdrop_pass.frag.qsb"
     }
     ShaderEffectSource {
         id: acrossTexture

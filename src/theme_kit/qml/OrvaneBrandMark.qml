@@ -10,7 +10,7 @@ Item {
     property real insetFraction: 0
     property bool glow: false
 
-    readonly property url _source: "qrc:/Orvane/ThemeKit/assets/branding/Orvane.png"
+    readonly property url _source: "qrc:/Orvane/ThemeKit/assets/branding/Orvane.svg"
 
     implicitWidth: size
     implicitHeight: size

@@ -1,6 +1,7 @@
 #version 440
-// The vertical half of the backdrop blur, drawn over the item: samples the horizontally
-// blurred copy of the area behind the item and clips it to a rounded rectangle.
+// One direction of the backdrop blur (a separable Gaussian), drawn over the item: samples the
+// copy of the area behind the item and clips it to a rounded rectangle. The first pass runs
+// across the whole copy (no corners), the second down it, over the item.
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
 

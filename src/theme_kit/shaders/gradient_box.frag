@@ -14,7 +14,8 @@ layout(std140, binding = 0) uniform buf {
     vec2 center;          // radial centre, logical pixels
     float gradientRadius; // logical pixels
     float stopCount;
-    vec2 unused;
+    float softness;       // Gaussian sigma of the edge; 0: crisp
+    float unused;
     vec4 borderColor;     // premultiplied
     vec4 stops[2];        // stop positions, four to a vector
     vec4 colors[8];       // premultiplied
@@ -45,6 +46,16 @@ vec4 gradientAt(float t)
     return colors[n - 1];
 }
 
+// erf to within 1.5e-7 (Abramowitz and Stegun 7.1.26).
+float erfApprox(float x)
+{
+    float a = abs(x);
+    float t = 1.0 / (1.0 + 0.3275911 * a);
+    float y = 1.0 - (((((1.061405429 * t - 1.453152027) * t) + 1.421413741) * t - 0.284496736) * t
+                     + 0.254829592) * t * exp(-a * a);
+    return sign(x) * y;
+}
+
 float roundedBoxDistance(vec2 p, vec2 halfSize, float r)
 {
     vec2 q = abs(p - halfSize) - (halfSize - vec2(r));
@@ -56,7 +67,9 @@ void main()
     vec2 halfSize = 0.5 * size;
     float r = min(radius, min(halfSize.x, halfSize.y));
     float d = roundedBoxDistance(pos, halfSize, r);
-    float coverage = clamp(0.5 - d, 0.0, 1.0);
+    // A soft edge is the box convolved with a Gaussian (exact along straight edges).
+    float coverage = softness > 0.0 ? 0.5 - 0.5 * erfApprox(d / (softness * 1.41421356))
+                                    : clamp(0.5 - d, 0.0, 1.0);
 
     float t;
     if (radial > 0.5)

@@ -14,7 +14,8 @@ layout(std140, binding = 0) uniform buf {
     vec2 center;
     float gradientRadius;
     float stopCount;
-    vec2 unused;
+    float softness;       // Gaussian sigma of the edge; 0: crisp
+    float unused;
     vec4 borderColor;
     vec4 stops[2];
     vec4 colors[8];

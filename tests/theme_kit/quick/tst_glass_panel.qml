@@ -14,6 +14,24 @@ Item {
         id: canvas
         anchors.fill: parent
 
+        // Detail behind the first panel: worth blurring, unlike the canvas.
+        Rectangle {
+            id: pattern
+            anchors.fill: parent
+            color: "transparent"
+            Repeater {
+                model: 20
+                Rectangle { x: index * 40; width: 20; height: parent.height; color: "#80FF8000" }
+            }
+        }
+
+        OrvaneGlassPanel {
+            id: plainPanel
+            x: 500
+            y: 400
+            OrvaneText { text: "On the canvas" }
+        }
+
         RowLayout {
             x: 20
             y: 30
@@ -25,6 +43,7 @@ Item {
             }
             OrvaneGlassPanel {
                 id: panel
+                backdrop: pattern
                 OrvaneText { text: "Glass" }
             }
         }
@@ -51,7 +70,14 @@ Item {
         }
 
         function test_findsTheCanvasBehindIt() {
-            compare(panel.effectiveBackdrop, canvas.orvaneBackdrop)
+            compare(plainPanel.effectiveBackdrop, canvas.orvaneBackdrop)
+            // The canvas is smooth gradients only: nothing to blur, so nothing is sampled.
+            const blur = blurOf(plainPanel)
+            verify(blur.smoothBackdrop)
+            verify(!blur.active)
+            // Given detail behind it, a panel blurs it.
+            compare(panel.effectiveBackdrop, pattern)
+            verify(blurOf(panel).active)
         }
 
         function test_inAPopupBlursTheWindowContent() {
