@@ -7,11 +7,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
 namespace orvane::bench {
@@ -81,6 +86,19 @@ inline bool shows(QQuickItem* item, const QString& name)
     return false;
 }
 
+/// Counts the items under `item`, and how many of them are not visible ("<type> <count>" per
+/// type of the hidden ones, largest first), for ORVANE_BENCH_ITEMS.
+inline void countItems(QQuickItem* item, int& all, QHash<QString, int>& hidden, bool parentHidden = false)
+{
+    ++all;
+    const bool isHidden = parentHidden || !item->isVisible();
+    if (isHidden)
+        ++hidden[QString::fromLatin1(item->metaObject()->className())];
+    const auto children = item->childItems();
+    for (QQuickItem* child : children)
+        countItems(child, all, hidden, isHidden);
+}
+
 inline void reportOnFirstFrameShowing(QQuickWindow* window, const QString& mode, const QString& target)
 {
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, mode, target] {
@@ -93,6 +111,30 @@ inline void reportOnFirstFrameShowing(QQuickWindow* window, const QString& mode,
         printf("%s first_frame_ms=%.1f rss_mb=%.1f webengine_started=%d app_object_ms=%.1f loaded_ms=%.1f\n",
             qPrintable(mode), ms, rss, webEngineStarted() ? 1 : 0, g_appObjectMs, g_loadedMs);
         fflush(stdout);
+        if (qEnvironmentVariableIsSet("ORVANE_BENCH_ITEMS")) {
+            int all = 0;
+            QHash<QString, int> hidden;
+            countItems(window->contentItem(), all, hidden);
+            int hiddenCount = 0;
+            QList<std::pair<int, QString>> byType;
+            for (auto it = hidden.cbegin(); it != hidden.cend(); ++it) {
+                hiddenCount += it.value();
+                byType.append({ it.value(), it.key() });
+            }
+            std::sort(byType.rbegin(), byType.rend());
+            fprintf(stderr, "items: %d, hidden %d:", all, hiddenCount);
+            for (qsizetype i = 0; i < std::min<qsizetype>(byType.size(), 15); ++i)
+                fprintf(stderr, " %s %d", qPrintable(byType[i].second), byType[i].first);
+            fprintf(stderr, "\n");
+        }
+#if defined(__GLIBC__)
+        if (qEnvironmentVariableIsSet("ORVANE_BENCH_MALLOC")) {
+            const struct mallinfo2 m = mallinfo2();
+            fprintf(stderr, "malloc: heap %.1f MB (in use %.1f, free %.1f), mmapped %.1f MB\n",
+                double(m.arena) / 1048576, double(m.uordblks) / 1048576, double(m.fordblks) / 1048576,
+                double(m.hblkhd) / 1048576);
+        }
+#endif
         // ORVANE_BENCH_SMAPS=<file> keeps the memory map of that moment for a closer look.
         if (const QString path = qEnvironmentVariable("ORVANE_BENCH_SMAPS"); !path.isEmpty()) {
             QFile in(u"/proc/self/smaps"_s);
@@ -100,6 +142,10 @@ inline void reportOnFirstFrameShowing(QQuickWindow* window, const QString& mode,
             if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
                 out.write(in.readAll());
         }
+        // ORVANE_BENCH_EXIT=1 ends the process right here, so a heap profiler sees as "leaked"
+        // exactly what is alive at the first frame.
+        if (qEnvironmentVariableIsSet("ORVANE_BENCH_EXIT"))
+            _exit(0);
         QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
     });
 }
