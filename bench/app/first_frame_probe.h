@@ -133,6 +133,14 @@ inline void reportOnFirstFrameShowing(QQuickWindow* window, const QString& mode,
             fprintf(stderr, "malloc: heap %.1f MB (in use %.1f, free %.1f), mmapped %.1f MB\n",
                 double(m.arena) / 1048576, double(m.uordblks) / 1048576, double(m.fordblks) / 1048576,
                 double(m.hblkhd) / 1048576);
+            fprintf(stderr, "threads:");
+            const QStringList tasks = QDir(u"/proc/self/task"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            for (const QString& task : tasks) {
+                QFile comm(u"/proc/self/task/"_s + task + u"/comm"_s);
+                if (comm.open(QIODevice::ReadOnly))
+                    fprintf(stderr, " [%s]", comm.readAll().trimmed().constData());
+            }
+            fprintf(stderr, "\n");
         }
 #endif
         // ORVANE_BENCH_SMAPS=<file> keeps the memory map of that moment for a closer look.
@@ -142,6 +150,9 @@ inline void reportOnFirstFrameShowing(QQuickWindow* window, const QString& mode,
             if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
                 out.write(in.readAll());
         }
+        // ORVANE_BENCH_GRAB=<file.png> saves what the window shows (after the figures above).
+        if (const QString path = qEnvironmentVariable("ORVANE_BENCH_GRAB"); !path.isEmpty())
+            window->grabWindow().save(path);
         // ORVANE_BENCH_EXIT=1 ends the process right here, so a heap profiler sees as "leaked"
         // exactly what is alive at the first frame.
         if (qEnvironmentVariableIsSet("ORVANE_BENCH_EXIT"))
