@@ -103,6 +103,11 @@ inline void reportOnFirstFrameShowing(QQuickWindow* window, const QString& mode,
 {
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, mode, target] {
         static bool done = false;
+        // ORVANE_BENCH_FRAMES=1 lists every frame up to the measured one.
+        if (!done && qEnvironmentVariableIsSet("ORVANE_BENCH_FRAMES")) {
+            fprintf(stderr, "frame at %.0f ms, rss %.1f MB, target shown %d\n", msSinceProcessStart(), rssMb(),
+                shows(window->contentItem(), target) ? 1 : 0);
+        }
         if (done || !shows(window->contentItem(), target))
             return;
         done = true;
