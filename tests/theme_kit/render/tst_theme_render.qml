@@ -1,0 +1,132 @@
+import QtQuick
+import QtTest
+import Orvane.ThemeKit
+
+// What the kit's shaders draw, read back from a real GL window (run under Xvfb): gradients,
+// borders, soft shadows, the canvas and the backdrop blur. A shader that fails to load draws
+// nothing at all, which every case here would notice.
+Rectangle {
+    id: root
+    width: 420
+    height: 300
+    color: "white"
+
+    OrvaneGradientBox {
+        id: diagonal
+        x: 10; y: 10; width: 100; height: 100
+        radius: 30
+        colors: ["#FF0000", "#0000FF"]
+    }
+    OrvaneGradientBox {
+        id: radial
+        x: 120; y: 10; width: 100; height: 100
+        radial: true
+        center: Qt.point(0, 0)
+        radiusFraction: 0.5
+        colors: ["#00FF00", "#000000"]
+    }
+    OrvaneGradientBox {
+        id: bordered
+        x: 230; y: 10; width: 60; height: 60
+        colors: ["#FFFFFF"]
+        borderColor: "#000000"
+        borderWidth: 4
+    }
+    OrvaneScaffoldBackground {
+        id: canvas
+        x: 300; y: 10; width: 110; height: 100
+    }
+
+    // A box with only its shadow: dark under the box, fading to nothing beyond `blur`.
+    Item {
+        id: caster
+        x: 40; y: 150; width: 100; height: 60
+        OrvaneShadow { color: "black"; blur: 16 }
+    }
+
+    // Black and white halves behind a blurred panel: the edge between them goes grey.
+    Item {
+        id: halves
+        x: 200; y: 130; width: 200; height: 160
+        Rectangle { anchors.fill: parent; color: "white" }
+        Rectangle { width: 100; height: parent.height; color: "black" }
+    }
+    OrvaneBackdropBlur {
+        id: blur
+        x: 220; y: 150; width: 160; height: 120
+        backdrop: halves
+        sigma: 8
+    }
+
+    TestCase {
+        name: "ThemeRender"
+        when: windowShown
+
+        property var shot: null
+
+        function initTestCase() {
+            waitForRendering(root)
+            wait(100)
+            shot = grabImage(root)
+        }
+
+        // Channel of the pixel at (x, y), 0…1.
+        function red(x, y) { return shot.pixel(x, y).r }
+        function green(x, y) { return shot.pixel(x, y).g }
+        function blue(x, y) { return shot.pixel(x, y).b }
+        function grey(x, y) { const c = shot.pixel(x, y); return (c.r + c.g + c.b) / 3 }
+
+        function test_diagonalGradientRunsCornerToCorner() {
+            // Near the top-left: mostly the first colour; near the bottom-right: the last.
+            verify(red(diagonal.x + 30, diagonal.y + 30) > 0.6)
+            verify(blue(diagonal.x + 30, diagonal.y + 30) < 0.4)
+            verify(blue(diagonal.x + 70, diagonal.y + 70) > 0.6)
+            verify(red(diagonal.x + 70, diagonal.y + 70) < 0.4)
+            // Outside the rounded corner the page shows.
+            compare(grey(diagonal.x + 2, diagonal.y + 2), 1)
+        }
+
+        function test_radialGradientFromTheCentre() {
+            verify(green(radial.x + 50, radial.y + 50) > 0.9)
+            // Beyond the radius (half the side) the last colour.
+            verify(grey(radial.x + 3, radial.y + 3) < 0.05)
+        }
+
+        function test_borderInsideTheBox() {
+            verify(grey(bordered.x + 1, bordered.y + 30) < 0.1)
+            verify(grey(bordered.x + 30, bordered.y + 30) > 0.9)
+        }
+
+        function test_canvasIsPainted() {
+            // The default dark canvas: nearly black, nothing of the white page behind it.
+            verify(grey(canvas.x + 5, canvas.y + 5) < 0.2)
+            verify(grey(canvas.x + canvas.width - 5, canvas.y + canvas.height - 5) < 0.2)
+        }
+
+        function test_shadowFadesOut() {
+            const midY = caster.y + caster.height / 2
+            const right = caster.x + caster.width
+            const under = grey(caster.x + caster.width / 2, midY)
+            const edge = grey(right, midY)
+            const near = grey(right + 6, midY)
+            const beyond = grey(right + 30, midY)
+            verify(under < 0.1, "dark under the box: " + under)
+            verify(edge > 0.3 && edge < 0.7, "half way at the edge: " + edge)
+            verify(near > edge && near < 0.98, "fading: " + near)
+            verify(beyond > 0.98, "gone beyond the blur: " + beyond)
+        }
+
+        function test_backdropIsBlurred() {
+            const midY = blur.y + blur.height / 2
+            const edgeX = halves.x + 100
+            // Far from the edge each side keeps its colour; at the edge they mix.
+            verify(grey(edgeX - 40, midY) < 0.05, "black side: " + grey(edgeX - 40, midY))
+            verify(grey(edgeX + 40, midY) > 0.95, "white side: " + grey(edgeX + 40, midY))
+            const atEdge = grey(edgeX, midY)
+            verify(atEdge > 0.3 && atEdge < 0.7, "grey at the edge: " + atEdge)
+            // The mix is gradual: a few pixels either side are in between too.
+            verify(grey(edgeX - 6, midY) > 0.1, "left of the edge: " + grey(edgeX - 6, midY))
+            verify(grey(edgeX + 6, midY) < 0.9, "right of the edge: " + grey(edgeX + 6, midY))
+        }
+    }
+}
