@@ -2,6 +2,14 @@
 // creation (the kernel's start time) to the first frame that shows a target item, and the
 // resident memory then. Prints one line:
 //   "<mode> first_frame_ms=<ms> rss_mb=<MB> webengine_started=<0|1> app_object_ms=<ms> loaded_ms=<ms>"
+// Switches (environment) for a closer look, none of them on in run_cold_start.sh:
+//   ORVANE_BENCH_FRAMES=1      every frame before the measured one (time, memory)
+//   ORVANE_BENCH_ITEMS=1       items in the window, and the hidden ones by type
+//   ORVANE_BENCH_MALLOC=1      malloc's figures and the process's threads
+//   ORVANE_BENCH_SMAPS=<file>  the memory map at the measured frame
+//   ORVANE_BENCH_GRAB=<png>    what the window shows
+//   ORVANE_BENCH_EXIT=1        end at the measured frame (a heap profiler's "leaks" are then
+//                              what is alive at that frame)
 #pragma once
 
 #include <QCoreApplication>
