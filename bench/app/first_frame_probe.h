@@ -1,7 +1,8 @@
 // What both cold-start programs measure, from inside the process: the time from process
 // creation (the kernel's start time) to the first frame that shows a target item, and the
 // resident memory then. Prints one line:
-//   "<mode> first_frame_ms=<ms> rss_mb=<MB> webengine_started=<0|1> app_object_ms=<ms> loaded_ms=<ms>"
+//   "<mode> first_frame_ms=<ms> rss_mb=<MB> webengine_started=<0|1> app_object_ms=<ms> loaded_ms=<ms>
+//    pss_mb=<MB> private_mb=<MB>"
 // Switches (environment) for a closer look, none of them on in run_cold_start.sh:
 //   ORVANE_BENCH_FRAMES=1      every frame before the measured one (time, memory)
 //   ORVANE_BENCH_ITEMS=1       items in the window, and the hidden ones by type
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -61,6 +63,25 @@ inline double rssMb()
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return -1;
+}
+
+/// Proportional (shared pages split among the processes mapping them) and private resident
+/// memory, MB, from /proc/self/smaps_rollup.
+inline std::pair<double, double> pssAndPrivateMb()
+{
+    QFile rollup(u"/proc/self/smaps_rollup"_s);
+    if (!rollup.open(QIODevice::ReadOnly))
+        return { -1, -1 };
+    double pss = 0;
+    double priv = 0;
+    for (const QByteArray& line : rollup.readAll().split('\n')) {
+        const double kb = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble();
+        if (line.startsWith("Pss:"))
+            pss = kb;
+        else if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:"))
+            priv += kb;
+    }
+    return { pss / 1024.0, priv / 1024.0 };
 }
 
 /// Whether a browser engine process was started: QtWebEngineProcess children of this process.
@@ -121,8 +142,10 @@ inline void reportOnFirstFrameShowing(QQuickWindow* window, const QString& mode,
         done = true;
         const double ms = msSinceProcessStart();
         const double rss = rssMb();
-        printf("%s first_frame_ms=%.1f rss_mb=%.1f webengine_started=%d app_object_ms=%.1f loaded_ms=%.1f\n",
-            qPrintable(mode), ms, rss, webEngineStarted() ? 1 : 0, g_appObjectMs, g_loadedMs);
+        const auto [pss, priv] = pssAndPrivateMb();
+        printf("%s first_frame_ms=%.1f rss_mb=%.1f webengine_started=%d app_object_ms=%.1f loaded_ms=%.1f "
+               "pss_mb=%.1f private_mb=%.1f\n",
+            qPrintable(mode), ms, rss, webEngineStarted() ? 1 : 0, g_appObjectMs, g_loadedMs, pss, priv);
         fflush(stdout);
         if (qEnvironmentVariableIsSet("ORVANE_BENCH_ITEMS")) {
             int all = 0;

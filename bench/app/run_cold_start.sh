@@ -34,5 +34,7 @@ median() { sort -n | awk '{a[NR]=$1} END {if (NR%2) print a[(NR+1)/2]; else prin
 for mode in app minimal; do
   ms=$(grep "^$mode " "$work/out.txt" | sed 's/.*first_frame_ms=\([0-9.]*\).*/\1/' | median)
   mb=$(grep "^$mode " "$work/out.txt" | sed 's/.*rss_mb=\([0-9.]*\).*/\1/' | median)
-  echo "median $mode: first frame ${ms} ms, rss ${mb} MB"
+  pss=$(grep "^$mode " "$work/out.txt" | sed 's/.*pss_mb=\([0-9.]*\).*/\1/' | median)
+  priv=$(grep "^$mode " "$work/out.txt" | sed 's/.*private_mb=\([0-9.]*\).*/\1/' | median)
+  echo "median $mode: first frame ${ms} ms, rss ${mb} MB (pss ${pss} MB, private ${priv} MB)"
 done
