@@ -83,6 +83,7 @@ MenuBar {
     Component {
         id: aboutDialog
         OrvaneDialog {
+            objectName: "aboutDialog"
             anchors.centerIn: parent
             modal: true
             title: "Orvane"

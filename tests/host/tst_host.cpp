@@ -1,5 +1,6 @@
 // The host's window set-up with the real start-up: minimum size, the application menu with
-// "Check for Updates…" second and a separator after it, quitting with the last window.
+// "Check for Updates…" second and a separator after it, its dialogs, quitting with the last
+// window.
 #include "host_window.h"
 
 #include <QGuiApplication>
@@ -51,6 +52,21 @@ private Q_SLOTS:
         QCOMPARE(second->property("text").toString(), u"Check for Updates\u2026"_s);
         QVERIFY(third);
         QVERIFY(QByteArray(third->metaObject()->className()).contains("MenuSeparator"));
+
+        // The two dialogs are made when their entries are first chosen, and open.
+        QQuickItem* first = nullptr;
+        QMetaObject::invokeMethod(appMenu, "itemAt", Q_RETURN_ARG(QQuickItem*, first), Q_ARG(int, 0));
+        QVERIFY(first);
+        QVERIFY(!window->contentItem()->findChild<QObject*>(u"aboutDialog"_s));
+        QVERIFY(!window->contentItem()->findChild<QObject*>(u"checkForUpdatesDialog"_s));
+        for (QQuickItem* entry : { first, second }) {
+            QVERIFY(QMetaObject::invokeMethod(entry, "triggered"));
+        }
+        for (const QString& name : { u"aboutDialog"_s, u"checkForUpdatesDialog"_s }) {
+            QObject* dialog = window->contentItem()->findChild<QObject*>(name);
+            QVERIFY2(dialog, qPrintable(name));
+            QTRY_VERIFY2(dialog->property("opened").toBool(), qPrintable(name));
+        }
 
         // Closing the window ends the application's event loop.
         bool timedOut = false;
