@@ -155,4 +155,46 @@ TestCase {
         AppearanceModel.language = "en"
         tryCompare(submit, "label", "Login")
     }
+
+    // One request to the kernel, outside the app; the parsed reply.
+    function kernelRequest(method, path, token, body) {
+        const xhr = new XMLHttpRequest()
+        xhr.open(method, String(kernelUrl) + path)
+        xhr.setRequestHeader("Content-Type", "application/json")
+        if (token)
+            xhr.setRequestHeader("Authorization", "Bearer " + token)
+        xhr.send(body ? JSON.stringify(body) : "")
+        tryVerify(function() { return xhr.readyState === XMLHttpRequest.DONE }, 10000, method + " " + path)
+        verify(xhr.status >= 200 && xhr.status < 300, method + " " + path + ": " + xhr.status)
+        return xhr.responseText.length > 0 ? JSON.parse(xhr.responseText) : null
+    }
+
+    // Waits for `name` and for the sign-in stack's transition to end, then clicks it.
+    function clickOnSettledPage(name) {
+        const target = waitFor(name)
+        tryVerify(function() { const stack = find("authStack"); return stack && !stack.busy }, 10000)
+        mouseClick(target)
+    }
+
+    function test_08_anAccountPendingDeletionCanBeRestored() {
+        // The member asks for their account to be deleted (through the kernel directly).
+        const session = kernelRequest("POST", "/v1/auth/login",
+                                      null, { email: "member@demo.orvane.test", password: demoPassword })
+        kernelRequest("DELETE", "/v1/me", session.access_token)
+
+        // Signing in now opens the restore page; cancelling returns to the sign-in page.
+        waitFor("loginPage")
+        signIn("member@demo.orvane.test", demoPassword)
+        clickOnSettledPage("accountRestoreCancel")
+        tryVerify(function() { const page = find("accountRestorePage"); return !page || !page.visible }, 10000)
+        waitFor("loginPage")
+        compare(find("shellPage"), null)
+
+        // Signing in again and restoring keeps the account and signs in.
+        tryVerify(function() { return find("loginSubmit").enabled })
+        signIn("member@demo.orvane.test", demoPassword)
+        clickOnSettledPage("accountRestoreConfirm")
+        waitFor("shellPage")
+        tryVerify(function() { return appProbe.liveState() === "authed" }, 10000)
+    }
 }
