@@ -22,6 +22,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <cstdio>
 #include <utility>
 #if defined(__GLIBC__)
@@ -130,71 +132,97 @@ inline void countItems(QQuickItem* item, int& all, QHash<QString, int>& hidden, 
 
 inline void reportOnFirstFrameShowing(QQuickWindow* window, const QString& mode, const QString& target)
 {
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, mode, target] {
-        static bool done = false;
-        // ORVANE_BENCH_FRAMES=1 lists every frame up to the measured one.
-        if (!done && qEnvironmentVariableIsSet("ORVANE_BENCH_FRAMES")) {
-            fprintf(stderr, "frame at %.0f ms, rss %.1f MB, target shown %d\n", msSinceProcessStart(), rssMb(),
-                shows(window->contentItem(), target) ? 1 : 0);
-        }
-        if (done || !shows(window->contentItem(), target))
-            return;
-        done = true;
-        const double ms = msSinceProcessStart();
-        const double rss = rssMb();
-        const auto [pss, priv] = pssAndPrivateMb();
-        printf("%s first_frame_ms=%.1f rss_mb=%.1f webengine_started=%d app_object_ms=%.1f loaded_ms=%.1f "
-               "pss_mb=%.1f private_mb=%.1f\n",
-            qPrintable(mode), ms, rss, webEngineStarted() ? 1 : 0, g_appObjectMs, g_loadedMs, pss, priv);
-        fflush(stdout);
-        if (qEnvironmentVariableIsSet("ORVANE_BENCH_ITEMS")) {
-            int all = 0;
-            QHash<QString, int> hidden;
-            countItems(window->contentItem(), all, hidden);
-            int hiddenCount = 0;
-            QList<std::pair<int, QString>> byType;
-            for (auto it = hidden.cbegin(); it != hidden.cend(); ++it) {
-                hiddenCount += it.value();
-                byType.append({ it.value(), it.key() });
+    // The measured frame is the first whose scene holds the target shown. Whether it is shown is
+    // read while the scene is synchronised for a frame (the GUI thread waits meanwhile); the
+    // time and memory are taken when that frame has been swapped. (Checking on the GUI thread
+    // when a swap is reported can pick a frame rendered before the target was in the scene.)
+    struct Progress {
+        std::atomic<bool> armed { false };
+        std::atomic<bool> done { false };
+    };
+    auto progress = std::make_shared<Progress>();
+    QObject::connect(
+        window, &QQuickWindow::afterSynchronizing, window,
+        [window, target, progress] {
+            if (!progress->armed && shows(window->contentItem(), target))
+                progress->armed = true;
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [window, mode, progress] {
+            if (progress->done)
+                return;
+            // ORVANE_BENCH_FRAMES=1 lists every frame up to the measured one.
+            if (qEnvironmentVariableIsSet("ORVANE_BENCH_FRAMES")) {
+                fprintf(stderr, "frame at %.0f ms, rss %.1f MB, target in the scene %d\n", msSinceProcessStart(),
+                    rssMb(), progress->armed ? 1 : 0);
             }
-            std::sort(byType.rbegin(), byType.rend());
-            fprintf(stderr, "items: %d, hidden %d:", all, hiddenCount);
-            for (qsizetype i = 0; i < std::min<qsizetype>(byType.size(), 15); ++i)
-                fprintf(stderr, " %s %d", qPrintable(byType[i].second), byType[i].first);
-            fprintf(stderr, "\n");
-        }
+            if (!progress->armed)
+                return;
+            progress->done = true;
+            const double ms = msSinceProcessStart();
+            const double rss = rssMb();
+            const auto [pss, priv] = pssAndPrivateMb();
+            QMetaObject::invokeMethod(
+                window,
+                [window, mode, ms, rss, pss, priv] {
+                    printf("%s first_frame_ms=%.1f rss_mb=%.1f webengine_started=%d app_object_ms=%.1f "
+                           "loaded_ms=%.1f pss_mb=%.1f private_mb=%.1f\n",
+                        qPrintable(mode), ms, rss, webEngineStarted() ? 1 : 0, g_appObjectMs, g_loadedMs, pss,
+                        priv);
+                    fflush(stdout);
+                    if (qEnvironmentVariableIsSet("ORVANE_BENCH_ITEMS")) {
+                        int all = 0;
+                        QHash<QString, int> hidden;
+                        countItems(window->contentItem(), all, hidden);
+                        int hiddenCount = 0;
+                        QList<std::pair<int, QString>> byType;
+                        for (auto it = hidden.cbegin(); it != hidden.cend(); ++it) {
+                            hiddenCount += it.value();
+                            byType.append({ it.value(), it.key() });
+                        }
+                        std::sort(byType.rbegin(), byType.rend());
+                        fprintf(stderr, "items: %d, hidden %d:", all, hiddenCount);
+                        for (qsizetype i = 0; i < std::min<qsizetype>(byType.size(), 15); ++i)
+                            fprintf(stderr, " %s %d", qPrintable(byType[i].second), byType[i].first);
+                        fprintf(stderr, "\n");
+                    }
 #if defined(__GLIBC__)
-        if (qEnvironmentVariableIsSet("ORVANE_BENCH_MALLOC")) {
-            const struct mallinfo2 m = mallinfo2();
-            fprintf(stderr, "malloc: heap %.1f MB (in use %.1f, free %.1f), mmapped %.1f MB\n",
-                double(m.arena) / 1048576, double(m.uordblks) / 1048576, double(m.fordblks) / 1048576,
-                double(m.hblkhd) / 1048576);
-            fprintf(stderr, "threads:");
-            const QStringList tasks = QDir(u"/proc/self/task"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-            for (const QString& task : tasks) {
-                QFile comm(u"/proc/self/task/"_s + task + u"/comm"_s);
-                if (comm.open(QIODevice::ReadOnly))
-                    fprintf(stderr, " [%s]", comm.readAll().trimmed().constData());
-            }
-            fprintf(stderr, "\n");
-        }
+                    if (qEnvironmentVariableIsSet("ORVANE_BENCH_MALLOC")) {
+                        const struct mallinfo2 m = mallinfo2();
+                        fprintf(stderr, "malloc: heap %.1f MB (in use %.1f, free %.1f), mmapped %.1f MB\n",
+                            double(m.arena) / 1048576, double(m.uordblks) / 1048576, double(m.fordblks) / 1048576,
+                            double(m.hblkhd) / 1048576);
+                        fprintf(stderr, "threads:");
+                        const QStringList tasks = QDir(u"/proc/self/task"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+                        for (const QString& task : tasks) {
+                            QFile comm(u"/proc/self/task/"_s + task + u"/comm"_s);
+                            if (comm.open(QIODevice::ReadOnly))
+                                fprintf(stderr, " [%s]", comm.readAll().trimmed().constData());
+                        }
+                        fprintf(stderr, "\n");
+                    }
 #endif
-        // ORVANE_BENCH_SMAPS=<file> keeps the memory map of that moment for a closer look.
-        if (const QString path = qEnvironmentVariable("ORVANE_BENCH_SMAPS"); !path.isEmpty()) {
-            QFile in(u"/proc/self/smaps"_s);
-            QFile out(path);
-            if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
-                out.write(in.readAll());
-        }
-        // ORVANE_BENCH_GRAB=<file.png> saves what the window shows (after the figures above).
-        if (const QString path = qEnvironmentVariable("ORVANE_BENCH_GRAB"); !path.isEmpty())
-            window->grabWindow().save(path);
-        // ORVANE_BENCH_EXIT=1 ends the process right here, so a heap profiler sees as "leaked"
-        // exactly what is alive at the first frame.
-        if (qEnvironmentVariableIsSet("ORVANE_BENCH_EXIT"))
-            _exit(0);
-        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
-    });
+                    // ORVANE_BENCH_SMAPS=<file> keeps the memory map of that moment for a closer look.
+                    if (const QString path = qEnvironmentVariable("ORVANE_BENCH_SMAPS"); !path.isEmpty()) {
+                        QFile in(u"/proc/self/smaps"_s);
+                        QFile out(path);
+                        if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
+                            out.write(in.readAll());
+                    }
+                    // ORVANE_BENCH_GRAB=<file.png> saves what the window shows (after the figures above).
+                    if (const QString path = qEnvironmentVariable("ORVANE_BENCH_GRAB"); !path.isEmpty())
+                        window->grabWindow().save(path);
+                    // ORVANE_BENCH_EXIT=1 ends the process right here, so a heap profiler sees as "leaked"
+                    // exactly what is alive at the first frame.
+                    if (qEnvironmentVariableIsSet("ORVANE_BENCH_EXIT"))
+                        _exit(0);
+                    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
 }
 
 } // namespace orvane::bench
