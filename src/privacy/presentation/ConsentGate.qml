@@ -26,6 +26,8 @@ Item {
         OrvaneBusyIndicator {
             anchors.centerIn: parent
             running: parent.visible
+            // The stored agreement is usually read at once: no spinner flashing by.
+            delay: 400
         }
     }
 

@@ -2,13 +2,27 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Orvane.ThemeKit
 
-// A spinning arc.
+// A spinning arc. With a `delay`, the arc appears only once it has been running that long, so
+// a wait shorter than that shows no spinner flashing by.
 BusyIndicator {
     id: control
 
     property real size: 24
     property real strokeWidth: 2.5
     property color color: OrvaneTheme.tokens.textPrimary
+    /// Milliseconds of running before the arc shows; 0 shows it at once.
+    property int delay: 0
+    /// The arc is (or would be) on screen: running, and the delay is over.
+    readonly property bool shown: running && _due
+
+    property bool _due: delay <= 0
+
+    onRunningChanged: if (!running) _due = delay <= 0
+    Timer {
+        interval: Math.max(1, control.delay)
+        running: control.running && !control._due
+        onTriggered: control._due = true
+    }
 
     padding: 0
     implicitWidth: size
@@ -17,11 +31,20 @@ BusyIndicator {
     contentItem: Item {
         implicitWidth: control.size
         implicitHeight: control.size
-        visible: control.running
+        visible: control.shown
+
+        Loader {
+            anchors.fill: parent
+            active: control.shown
+            sourceComponent: arcComponent
+        }
+    }
+
+    Component {
+        id: arcComponent
 
         Canvas {
             id: arc
-            anchors.fill: parent
             antialiasing: true
             onPaint: {
                 const ctx = getContext("2d")

@@ -12,6 +12,8 @@ Item {
         OrvaneButton { id: filled; text: "Sign in" }
         OrvaneButton { id: textButton; variant: "text"; text: "Cancel" }
         OrvaneText { id: plain; text: "<b>not bold</b>" }
+        OrvaneBusyIndicator { id: quickSpinner }
+        OrvaneBusyIndicator { id: patientSpinner; delay: 300; running: false }
     }
 
     TestCase {
@@ -27,6 +29,21 @@ Item {
             const box = findChild(button, "buttonSurfaceBox")
             verify(box)
             return box
+        }
+
+        function test_spinnerWithADelayShowsOnlyAfterIt() {
+            verify(quickSpinner.shown)
+            patientSpinner.running = true
+            verify(!patientSpinner.shown)
+            wait(100)
+            verify(!patientSpinner.shown)
+            tryVerify(function() { return patientSpinner.shown }, 2000)
+            // Stopping resets the delay for the next wait.
+            patientSpinner.running = false
+            verify(!patientSpinner.shown)
+            patientSpinner.running = true
+            verify(!patientSpinner.shown)
+            patientSpinner.running = false
         }
 
         function test_pillTextFollowsThePillBackground() {
