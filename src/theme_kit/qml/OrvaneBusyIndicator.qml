@@ -13,15 +13,16 @@ BusyIndicator {
     /// Milliseconds of running before the arc shows; 0 shows it at once.
     property int delay: 0
     /// The arc is (or would be) on screen: running, and the delay is over.
-    readonly property bool shown: running && _due
+    readonly property bool shown: running && (delay <= 0 || _delayOver)
 
-    property bool _due: delay <= 0
+    // Whether the current run has lasted `delay`; every start or stop begins a new wait.
+    property bool _delayOver: false
 
-    onRunningChanged: if (!running) _due = delay <= 0
+    onRunningChanged: _delayOver = false
     Timer {
         interval: Math.max(1, control.delay)
-        running: control.running && !control._due
-        onTriggered: control._due = true
+        running: control.running && control.delay > 0 && !control._delayOver
+        onTriggered: control._delayOver = true
     }
 
     padding: 0
