@@ -27,7 +27,8 @@ Item {
     property point sampledOffset: Qt.point(0, 0)
 
     function track() {
-        if (!active)
+        // `active` may not yet have caught up with a backdrop that just went away.
+        if (!active || !backdrop)
             return
         const margin = Math.ceil(sigma * 3)
         const origin = root.mapToItem(backdrop, 0, 0)
