@@ -178,7 +178,7 @@ Item {
             signIn()
             let answers = []
             PrivacyModel.ensurePermissionConsent("camera", allowed => answers.push(allowed))
-            tryVerify(() => permissionSheet() !== null && permissionSheet().visible)
+            tryVerify(() => permissionSheet() !== null && permissionSheet().visible && gate._permissionSheet.opened)
             compare(PrivacyModel.pendingPermission, "camera")
             compare(answers.length, 0)
             if (data.key !== undefined)
@@ -201,7 +201,7 @@ Item {
             signIn()
             let answers = []
             PrivacyModel.ensurePermissionConsent("photos", allowed => answers.push(allowed), gate)
-            tryVerify(() => permissionSheet() !== null && permissionSheet().visible)
+            tryVerify(() => permissionSheet() !== null && permissionSheet().visible && gate._permissionSheet.opened)
             mouseClick(findChild(gate, "permission-consent-allow"))
             tryCompare(answers, "length", 1)
             compare(answers[0], true)
