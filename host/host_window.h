@@ -5,12 +5,14 @@ class QQuickWindow;
 
 namespace orvane::host {
 
-/// Process set-up that must precede the application object (web view environment).
+/// Process set-up that must precede the application object (the web view's scene graph).
 void prepareProcess();
 /// Names, version, quitting with the last window.
 void configureApplication();
 /// Registers the ten platform facilities, runs the app's start-up and sets up its main window
-/// (minimum size, application menu). Returns the window, or nullptr when the app did not load.
+/// (minimum size, application menu). Meanwhile a thread makes the shared OpenGL context the web
+/// view needs; it is in place before the window shows. Returns the window, or nullptr when the
+/// app did not load.
 QQuickWindow* startApp(QQmlApplicationEngine& engine);
 
 } // namespace orvane::host

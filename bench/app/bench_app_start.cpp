@@ -23,9 +23,5 @@ int main(int argc, char* argv[])
     if (!window)
         return 1;
     reportOnFirstFrameShowing(window, u"app"_s, u"loginPage"_s);
-    QTimer::singleShot(30000, &app, [] {
-        fprintf(stderr, "bench_app_start: target never shown\n");
-        QCoreApplication::exit(2);
-    });
     return app.exec();
 }

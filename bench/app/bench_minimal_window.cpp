@@ -22,9 +22,5 @@ int main(int argc, char* argv[])
     if (!window)
         return 1;
     reportOnFirstFrameShowing(window, u"minimal"_s, u"minimalLabel"_s);
-    QTimer::singleShot(30000, &app, [] {
-        fprintf(stderr, "bench_minimal_window: target never shown\n");
-        QCoreApplication::exit(2);
-    });
     return app.exec();
 }

@@ -141,6 +141,11 @@ inline void reportOnFirstFrameShowing(QQuickWindow* window, const QString& mode,
         std::atomic<bool> done { false };
     };
     auto progress = std::make_shared<Progress>();
+    // A run whose target never shows ends with status 2 instead of waiting for ever.
+    QTimer::singleShot(30000, window, [mode] {
+        fprintf(stderr, "%s: target never shown\n", qPrintable(mode));
+        QCoreApplication::exit(2);
+    });
     QObject::connect(
         window, &QQuickWindow::afterSynchronizing, window,
         [window, target, progress] {
