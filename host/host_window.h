@@ -10,9 +10,7 @@ void prepareProcess();
 /// Names, version, quitting with the last window.
 void configureApplication();
 /// Registers the ten platform facilities, runs the app's start-up and sets up its main window
-/// (minimum size, application menu). Meanwhile a thread makes the shared OpenGL context the web
-/// view needs; it is in place before the window shows. Returns the window, or nullptr when the
-/// app did not load.
+/// (minimum size, application menu). Returns the window, or nullptr when the app did not load.
 QQuickWindow* startApp(QQmlApplicationEngine& engine);
 
 } // namespace orvane::host

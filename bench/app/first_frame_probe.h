@@ -6,6 +6,7 @@
 // Switches (environment) for a closer look, none of them on in run_cold_start.sh:
 //   ORVANE_BENCH_FRAMES=1      every frame before the measured one (time, memory)
 //   ORVANE_BENCH_ITEMS=1       items in the window, and the hidden ones by type
+//   ORVANE_BENCH_ITEMS=tree    also the shown items that draw something, with what they draw
 //   ORVANE_BENCH_MALLOC=1      malloc's figures and the process's threads
 //   ORVANE_BENCH_SMAPS=<file>  the memory map at the measured frame
 //   ORVANE_BENCH_GRAB=<png>    what the window shows
@@ -130,6 +131,30 @@ inline void countItems(QQuickItem* item, int& all, QHash<QString, int>& hidden, 
         countItems(child, all, hidden, isHidden);
 }
 
+/// The shown items that draw (have contents), indented by depth, for ORVANE_BENCH_ITEMS=tree.
+inline void printDrawingItems(QQuickItem* item, int depth = 0)
+{
+    if (!item->isVisible() || item->opacity() <= 0)
+        return;
+    if (item->flags() & QQuickItem::ItemHasContents) {
+        QString line = QString::fromLatin1(item->metaObject()->className());
+        if (!item->objectName().isEmpty())
+            line += u" #"_s + item->objectName();
+        line += u" %1x%2"_s.arg(item->width()).arg(item->height());
+        for (const char* name : { "text", "radius", "color", "antialiasing", "source" }) {
+            const QVariant value = item->property(name);
+            if (value.isValid())
+                line += u" %1=%2"_s.arg(QLatin1String(name), value.toString().left(40));
+        }
+        if (item->opacity() < 1)
+            line += u" opacity=%1"_s.arg(item->opacity());
+        fprintf(stderr, "%*s%s\n", depth * 2, "", qPrintable(line));
+    }
+    const auto children = item->childItems();
+    for (QQuickItem* child : children)
+        printDrawingItems(child, depth + 1);
+}
+
 inline void reportOnFirstFrameShowing(QQuickWindow* window, const QString& mode, const QString& target)
 {
     // The measured frame is the first whose scene holds the target shown. Whether it is shown is
@@ -192,6 +217,8 @@ inline void reportOnFirstFrameShowing(QQuickWindow* window, const QString& mode,
                         for (qsizetype i = 0; i < std::min<qsizetype>(byType.size(), 15); ++i)
                             fprintf(stderr, " %s %d", qPrintable(byType[i].second), byType[i].first);
                         fprintf(stderr, "\n");
+                        if (qgetenv("ORVANE_BENCH_ITEMS") == "tree")
+                            printDrawingItems(window->contentItem());
                     }
 #if defined(__GLIBC__)
                     if (qEnvironmentVariableIsSet("ORVANE_BENCH_MALLOC")) {

@@ -25,7 +25,8 @@ Item {
         anchors.fill: parent
         contentWidth: width
         contentHeight: Math.max(height, content.implicitHeight + 2 * page.vPad)
-        clip: true
+        // Content that fits stays inside the view, so only a scrolling page needs the clip.
+        clip: contentHeight > height
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 

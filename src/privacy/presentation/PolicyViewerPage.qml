@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Orvane.ThemeKit
+import Orvane.Components
 import Orvane.Privacy
 
 // The Privacy Policy or the Terms of Service in a web view. The web engine starts only when
@@ -13,6 +14,10 @@ OrvaneDesktopScaffold {
     property string address: PrivacyModel.policyUrl(target)
     /// Set by the first load failure; never reset.
     property bool failed: false
+    /// The web engine can start in this page's window (its shared GL context is made on the
+    /// first policy page).
+    readonly property bool webViewReady: Window.window !== null && WebViewSupport.prepare(Window.window)
+    readonly property bool webViewUnavailable: Window.window !== null && !webViewReady
 
     objectName: "policy-viewer-page"
     title: target === "terms" ? qsTr("Terms of Service") : qsTr("Privacy Policy")
@@ -41,7 +46,7 @@ OrvaneDesktopScaffold {
     body: Item {
         Loader {
             anchors.fill: parent
-            active: !page.failed
+            active: !page.failed && page.webViewReady
             source: "PolicyWebView.qml"
             onLoaded: {
                 item.loadFailed.connect(() => page.failed = true)
@@ -51,7 +56,7 @@ OrvaneDesktopScaffold {
 
         Column {
             objectName: "policy-viewer-fallback"
-            visible: page.failed
+            visible: page.failed || page.webViewUnavailable
             anchors.centerIn: parent
             width: Math.min(parent.width - 48, 420)
             spacing: 16
