@@ -14,6 +14,7 @@
 
 #include <QLocale>
 #include <QQmlApplicationEngine>
+#include <QQuickStyle>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -61,6 +62,10 @@ bool appMain(QQmlApplicationEngine& engine, PlatformChannels& channels)
     bootstrapApp(registry);
     setAppRegistry(&registry);
 
+    // Every control takes its look from the theme kit, which builds on the Basic style; the
+    // platform's default style would only be loaded beside it.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_STYLE"))
+        QQuickStyle::setStyle(u"Basic"_s);
     engine.addImportPath(u"qrc:/"_s);
     engine.load(QUrl(u"qrc:/Orvane/App/OrvaneApp.qml"_s));
     return !engine.rootObjects().isEmpty();

@@ -5,7 +5,8 @@
 #include <QMutex>
 #include <QPainter>
 #include <QQuickWindow>
-#include <QSGSimpleTextureNode>
+#include <QSGGeometryNode>
+#include <QSGTextureMaterial>
 #include <QSGTexture>
 #include <QSvgRenderer>
 #include <algorithm>
@@ -59,18 +60,52 @@ void blurAlpha(QImage& img, qreal sigma)
     }
 }
 
-// A texture node that owns the texture it shows, including the ones it is given later.
-class TintedNode : public QSGSimpleTextureNode {
+// A textured rectangle that owns the texture it shows, including the ones it is given later.
+// One material for every opacity (a simple texture node switches to a second, opaque shader
+// when its opacity is 1, and every shader program is compiled on first use).
+class TintedNode : public QSGGeometryNode {
 public:
+    TintedNode()
+        : m_geometry(QSGGeometry::defaultAttributes_TexturedPoint2D(), 4)
+    {
+        setGeometry(&m_geometry);
+        m_material.setFiltering(QSGTexture::Linear);
+        setMaterial(&m_material);
+    }
+
     void show(QSGTexture* texture)
     {
-        setTexture(texture);
+        m_material.setTexture(texture);
         m_texture.reset(texture);
+        markDirty(DirtyMaterial);
+    }
+
+    void setRect(const QRectF& rect)
+    {
+        QSGGeometry::updateTexturedRectGeometry(&m_geometry, rect, m_texture->normalizedTextureSubRect());
+        markDirty(DirtyGeometry);
     }
 
 private:
+    QSGGeometry m_geometry;
+    QSGTextureMaterial m_material;
     std::unique_ptr<QSGTexture> m_texture;
 };
+
+// Every pixel in `color`, keeping its coverage (premultiplied).
+void tint(QImage& image, const QColor& color)
+{
+    const QRgb premultiplied = qPremultiply(color.rgba());
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const uint coverage = qAlpha(line[x]);
+            const auto scaled = [coverage](uint channel) { return int((channel * coverage + 127) / 255); };
+            line[x] = qRgba(scaled(qRed(premultiplied)), scaled(qGreen(premultiplied)), scaled(qBlue(premultiplied)),
+                scaled(qAlpha(premultiplied)));
+        }
+    }
+}
 
 // Decoded raster sources and finished drawings, shared by every item of the process. Items
 // draw on the render thread, one window's thread per window, hence the lock.
@@ -175,9 +210,7 @@ QImage OrvaneTintedImage::render(const QString& path, QSize pixelSize, const QCo
     }
     if (blurPx > 0)
         blurAlpha(img, blurPx);
-    QPainter p(&img);
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(img.rect(), color);
+    tint(img, color);
     return img;
 }
 
@@ -230,10 +263,8 @@ QSGNode* OrvaneTintedImage::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
             m_textureKey.clear();
             return nullptr;
         }
-        if (!node) {
+        if (!node)
             node = new TintedNode;
-            node->setFiltering(QSGTexture::Linear);
-        }
         node->show(win->createTextureFromImage(drawing));
         m_textureKey = key;
     }
