@@ -193,4 +193,48 @@ QSGNode* OrvaneGradientBox::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     return node;
 }
 
+OrvaneCanvas::OrvaneCanvas(QQuickItem* parent)
+    : QQuickItem(parent)
+{
+    setFlag(ItemHasContents, true);
+    connect(this, &OrvaneCanvas::appearanceChanged, this, &QQuickItem::update);
+}
+
+void OrvaneCanvas::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+QSGNode* OrvaneCanvas::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
+{
+    const QRectF box(0, 0, width(), height());
+    if (box.isEmpty()) {
+        delete old;
+        return nullptr;
+    }
+    auto* node = old ? static_cast<BoxNode*>(old) : new BoxNode;
+
+    BoxParams p;
+    p.radial = 2.0F;
+    p.size[0] = static_cast<float>(box.width());
+    p.size[1] = static_cast<float>(box.height());
+    premultiplied(m_startColor, p.colors[0]);
+    premultiplied(m_endColor, p.colors[1]);
+    const QVector4D spots[2] = { m_spotA, m_spotB };
+    const QVariantList* spotColors[2] = { &m_spotAColors, &m_spotBColors };
+    for (int k = 0; k < 2; ++k) {
+        p.stops[4 * k] = spots[k].x();
+        p.stops[4 * k + 1] = spots[k].y();
+        p.stops[4 * k + 2] = spots[k].z();
+        for (int i = 0; i < 3; ++i)
+            premultiplied(spotColors[k]->value(i).value<QColor>(), p.colors[2 + 3 * k + i]);
+    }
+    node->m_material.params = p;
+    node->markDirty(QSGNode::DirtyMaterial);
+    node->setRect(box, 0);
+    return node;
+}
+
 } // namespace orvane

@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QQuickItem>
 #include <QVariantList>
+#include <QVector4D>
 #include <QtQml/qqmlregistration.h>
 
 namespace orvane {
@@ -74,6 +75,39 @@ private:
     QPointF m_center;
     qreal m_radiusFraction = 0.5;
     qreal m_softness = 0;
+};
+
+/// The window canvas: a diagonal gradient (top-left → bottom-right) with two soft radial light
+/// spots over it, in one pass drawn exactly like the gradient boxes (same shader program and
+/// state: every distinct one is compiled on first use, ~1 MB each with a software renderer).
+class OrvaneCanvas : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QColor startColor MEMBER m_startColor NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor endColor MEMBER m_endColor NOTIFY appearanceChanged)
+    /// A spot's centre (x, y, logical pixels) and radius (z); it fades through its three
+    /// colours at 0, 0.5 and 0.95 of its radius.
+    Q_PROPERTY(QVector4D spotA MEMBER m_spotA NOTIFY appearanceChanged)
+    Q_PROPERTY(QVariantList spotAColors MEMBER m_spotAColors NOTIFY appearanceChanged)
+    Q_PROPERTY(QVector4D spotB MEMBER m_spotB NOTIFY appearanceChanged)
+    Q_PROPERTY(QVariantList spotBColors MEMBER m_spotBColors NOTIFY appearanceChanged)
+public:
+    explicit OrvaneCanvas(QQuickItem* parent = nullptr);
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
+Q_SIGNALS:
+    void appearanceChanged();
+
+private:
+    QColor m_startColor;
+    QColor m_endColor;
+    QVector4D m_spotA;
+    QVariantList m_spotAColors;
+    QVector4D m_spotB;
+    QVariantList m_spotBColors;
 };
 
 } // namespace orvane

@@ -24,23 +24,17 @@ Item {
         readonly property bool orvaneSmoothBackdrop: true
 
         // One opaque pass: the diagonal gradient and two soft light spots.
-        ShaderEffect {
-            readonly property size canvasSize: Qt.size(width, height)
-            readonly property color startColor: OrvaneTheme.tokens.canvasStart
-            readonly property color endColor: OrvaneTheme.tokens.canvasEnd
-            // Spot centres in the canvas's -1…1 coordinates, radius a fraction of its shorter side.
-            readonly property vector4d spotA: root._spot(-0.75, -0.65, 1.5)
-            readonly property color spotA0: OrvaneTheme.dark ? "#16446088" : "#40FFFFFF"
-            readonly property color spotA1: OrvaneTheme.dark ? "#08446088" : "#14FFFFFF"
-            readonly property color spotA2: "transparent"
-            readonly property vector4d spotB: root._spot(0.85, 1.0, 1.55)
-            readonly property color spotB0: OrvaneTheme.dark ? "#12425068" : "#183D4258"
-            readonly property color spotB1: OrvaneTheme.dark ? "#06425068" : "transparent"
-            readonly property color spotB2: "transparent"
-
+        OrvaneCanvas {
             anchors.fill: parent
-            blending: false
-            fragmentShader: "qrc:/Orvane/ThemeKit/shaders/canvas.frag.qsb"
+            startColor: OrvaneTheme.tokens.canvasStart
+            endColor: OrvaneTheme.tokens.canvasEnd
+            // Spot centres in the canvas's -1…1 coordinates, radius a fraction of its shorter side.
+            spotA: root._spot(-0.75, -0.65, 1.5)
+            spotAColors: OrvaneTheme.dark ? ["#16446088", "#08446088", "transparent"]
+                                          : ["#40FFFFFF", "#14FFFFFF", "transparent"]
+            spotB: root._spot(0.85, 1.0, 1.55)
+            spotBColors: OrvaneTheme.dark ? ["#12425068", "#06425068", "transparent"]
+                                          : ["#183D4258", "transparent", "transparent"]
         }
     }
 

@@ -1,6 +1,7 @@
 #version 440
 // Rounded gradient box: a diagonal (top-left to bottom-right) or radial gradient of up to
 // eight stops, clipped to a rounded rectangle with an anti-aliased edge, and an inner border.
+// Mode 2 (`radial` 2) is the window canvas: see canvasAt().
 layout(location = 0) in vec2 pos;
 layout(location = 0) out vec4 fragColor;
 
@@ -9,7 +10,7 @@ layout(std140, binding = 0) uniform buf {
     float opacity;
     float radius;
     float borderWidth;
-    float radial;         // 1: radial
+    float radial;         // 1: radial; 2: the window canvas
     vec2 size;            // logical pixels
     vec2 center;          // radial centre, logical pixels
     float gradientRadius; // logical pixels
@@ -56,6 +57,28 @@ float erfApprox(float x)
     return sign(x) * y;
 }
 
+vec4 over(vec4 top, vec4 bottom) { return top + bottom * (1.0 - top.a); }
+
+// A light spot centred at geometry.xy with radius geometry.z, fading through c0, c1 and c2
+// at 0, 0.5 and 0.95 of its radius.
+vec4 spotAt(vec2 p, vec4 geometry, vec4 c0, vec4 c1, vec4 c2)
+{
+    float t = geometry.z > 0.0 ? length(p - geometry.xy) / geometry.z : 1.0;
+    if (t <= 0.5)
+        return mix(c0, c1, t / 0.5);
+    return t < 0.95 ? mix(c1, c2, (t - 0.5) / 0.45) : c2;
+}
+
+// The window canvas: colors[0] to colors[1] along the diagonal, with two light spots over it
+// (stops[0] and stops[1] hold their geometry, colors[2..4] and colors[5..7] their colours).
+vec4 canvasAt(vec2 p)
+{
+    float t = clamp(dot(p, size) / max(dot(size, size), 1e-6), 0.0, 1.0);
+    vec4 color = mix(colors[0], colors[1], t);
+    color = over(spotAt(p, stops[0], colors[2], colors[3], colors[4]), color);
+    return over(spotAt(p, stops[1], colors[5], colors[6], colors[7]), color);
+}
+
 float roundedBoxDistance(vec2 p, vec2 halfSize, float r)
 {
     vec2 q = abs(p - halfSize) - (halfSize - vec2(r));
@@ -64,24 +87,30 @@ float roundedBoxDistance(vec2 p, vec2 halfSize, float r)
 
 void main()
 {
-    vec2 halfSize = 0.5 * size;
-    float r = min(radius, min(halfSize.x, halfSize.y));
-    float d = roundedBoxDistance(pos, halfSize, r);
-    // A soft edge is the box convolved with a Gaussian (exact along straight edges).
-    float coverage = softness > 0.0 ? 0.5 - 0.5 * erfApprox(d / (softness * 1.41421356))
-                                    : clamp(0.5 - d, 0.0, 1.0);
+    vec4 color;
+    float coverage = 1.0;
+    if (radial > 1.5) {
+        color = canvasAt(pos);
+    } else {
+        vec2 halfSize = 0.5 * size;
+        float r = min(radius, min(halfSize.x, halfSize.y));
+        float d = roundedBoxDistance(pos, halfSize, r);
+        // A soft edge is the box convolved with a Gaussian (exact along straight edges).
+        coverage = softness > 0.0 ? 0.5 - 0.5 * erfApprox(d / (softness * 1.41421356))
+                                  : clamp(0.5 - d, 0.0, 1.0);
 
-    float t;
-    if (radial > 0.5)
-        t = gradientRadius > 0.0 ? length(pos - center) / gradientRadius : 1.0;
-    else
-        t = dot(pos, size) / max(dot(size, size), 1e-6);
-    vec4 color = gradientAt(clamp(t, 0.0, 1.0));
+        float t;
+        if (radial > 0.5)
+            t = gradientRadius > 0.0 ? length(pos - center) / gradientRadius : 1.0;
+        else
+            t = dot(pos, size) / max(dot(size, size), 1e-6);
+        color = gradientAt(clamp(t, 0.0, 1.0));
 
-    if (borderWidth > 0.0) {
-        float inside = clamp(0.5 - (d + borderWidth), 0.0, 1.0);
-        float ring = max(coverage - inside, 0.0);
-        color = mix(color, borderColor + color * (1.0 - borderColor.a), ring / max(coverage, 1e-6));
+        if (borderWidth > 0.0) {
+            float inside = clamp(0.5 - (d + borderWidth), 0.0, 1.0);
+            float ring = max(coverage - inside, 0.0);
+            color = mix(color, borderColor + color * (1.0 - borderColor.a), ring / max(coverage, 1e-6));
+        }
     }
     // Soft gradients over a large area band in 8-bit colour; half a step of noise hides it.
     float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));

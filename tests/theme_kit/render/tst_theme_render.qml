@@ -7,7 +7,7 @@ import Orvane.ThemeKit
 // nothing at all, which every case here would notice.
 Rectangle {
     id: root
-    width: 420
+    width: 540
     height: 300
     color: "white"
 
@@ -35,6 +35,19 @@ Rectangle {
     OrvaneScaffoldBackground {
         id: canvas
         x: 300; y: 10; width: 110; height: 100
+    }
+
+    // The canvas with plain colours: red to blue along the diagonal, a green spot at the
+    // top-left corner (solid to half its radius, gone at 0.95 of it), a second spot of radius 0.
+    OrvaneCanvas {
+        id: plainCanvas
+        x: 420; y: 10; width: 110; height: 110
+        startColor: "#FF0000"
+        endColor: "#0000FF"
+        spotA: Qt.vector4d(0, 0, 60, 0)
+        spotAColors: ["#00FF00", "#00FF00", "transparent"]
+        spotB: Qt.vector4d(110, 110, 0, 0)
+        spotBColors: ["#FFFFFF", "#FFFFFF", "#00FFFFFF"]
     }
 
     // A box with only its shadow: dark under the box, fading to nothing beyond `blur`.
@@ -101,6 +114,22 @@ Rectangle {
             // The default dark canvas: nearly black, nothing of the white page behind it.
             verify(grey(canvas.x + 5, canvas.y + 5) < 0.2)
             verify(grey(canvas.x + canvas.width - 5, canvas.y + canvas.height - 5) < 0.2)
+        }
+
+        function test_canvasGradientAndSpot_data() {
+            return [
+                { tag: "inside the spot's solid half", x: 10, y: 10, r: 0, g: 1, b: 0 },
+                { tag: "beyond the spot, near the end", x: 100, y: 100, r: 0.1, g: 0, b: 0.9 },
+                { tag: "beyond the spot, half way", x: 75, y: 35, r: 0.5, g: 0, b: 0.5 }
+            ]
+        }
+        function test_canvasGradientAndSpot(data) {
+            const x = plainCanvas.x + data.x
+            const y = plainCanvas.y + data.y
+            const seen = "(" + red(x, y) + ", " + green(x, y) + ", " + blue(x, y) + ")"
+            verify(Math.abs(red(x, y) - data.r) < 0.08, seen)
+            verify(Math.abs(green(x, y) - data.g) < 0.08, seen)
+            verify(Math.abs(blue(x, y) - data.b) < 0.08, seen)
         }
 
         function test_shadowFadesOut() {
