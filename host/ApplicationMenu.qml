@@ -8,10 +8,10 @@ MenuBar {
     objectName: "applicationMenuBar"
     required property var window
 
-    background: Rectangle {
+    background: OrvaneGradientBox {
         implicitHeight: 28
         color: OrvaneTheme.tokens.canvasStart
-        Rectangle {
+        OrvaneGradientBox {
             anchors.bottom: parent.bottom
             width: parent.width
             height: 1
@@ -26,29 +26,51 @@ MenuBar {
             color: OrvaneTheme.tokens.textPrimary
             verticalAlignment: Text.AlignVCenter
         }
-        background: Rectangle {
+        background: OrvaneGradientBox {
             color: barItem.highlighted ? OrvaneTheme.tokens.controlFill : "transparent"
             radius: 5
         }
     }
 
     OrvaneMenu {
+        id: appMenu
         objectName: "applicationMenu"
         title: "Orvane"
+        // The entries are made when the menu first opens: most runs never open it.
+        onAboutToShow: bar._makeEntries()
+    }
 
+    function _makeEntries() {
+        if (appMenu.count > 0)
+            return
+        for (const entry of [aboutEntry, updatesEntry, separatorEntry, quitEntry])
+            appMenu.addItem(entry.createObject(appMenu.contentItem))
+    }
+
+    Component {
+        id: aboutEntry
         OrvaneMenuItem {
             objectName: "aboutMenuItem"
             text: qsTr("About Orvane")
             onTriggered: bar._openAbout()
         }
+    }
+    Component {
+        id: updatesEntry
         OrvaneMenuItem {
             objectName: "checkForUpdatesMenuItem"
             text: "Check for Updates\u2026"
             onTriggered: bar._openUpdates()
         }
+    }
+    Component {
+        id: separatorEntry
         MenuSeparator {
             objectName: "checkForUpdatesSeparator"
         }
+    }
+    Component {
+        id: quitEntry
         OrvaneMenuItem {
             objectName: "quitMenuItem"
             text: qsTr("Quit Orvane")

@@ -137,6 +137,7 @@ template <typename T> void OrvaneGradientBox::assign(T& field, const T& value)
 }
 
 void OrvaneGradientBox::setColors(const QVariantList& v) { assign(m_colors, v); }
+void OrvaneGradientBox::setColor(const QColor& v) { assign(m_color, v); }
 void OrvaneGradientBox::setStops(const QVariantList& v) { assign(m_stops, v); }
 void OrvaneGradientBox::setRadius(qreal v) { assign(m_radius, v); }
 void OrvaneGradientBox::setBorderColor(const QColor& v) { assign(m_borderColor, v); }
@@ -156,7 +157,10 @@ void OrvaneGradientBox::geometryChange(const QRectF& newGeometry, const QRectF& 
 QSGNode* OrvaneGradientBox::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
 {
     const QRectF box(0, 0, width(), height());
-    const auto n = static_cast<int>(std::min<qsizetype>(m_colors.size(), maxStops));
+    const QVariantList colors = !m_colors.isEmpty() ? m_colors
+                                : m_color.alpha() > 0 ? QVariantList { m_color }
+                                                      : QVariantList {};
+    const auto n = static_cast<int>(std::min<qsizetype>(colors.size(), maxStops));
     const bool hasBorder = m_borderWidth > 0 && m_borderColor.alpha() > 0;
     if (box.isEmpty() || (n == 0 && !hasBorder)) {
         delete old;
@@ -185,7 +189,7 @@ QSGNode* OrvaneGradientBox::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
         const float clamped = std::max(previous, static_cast<float>(std::clamp<qreal>(at, 0, 1)));
         p.stops[i] = clamped;
         previous = clamped;
-        premultiplied(m_colors.at(i).value<QColor>(), p.colors[i]);
+        premultiplied(colors.at(i).value<QColor>(), p.colors[i]);
     }
     node->m_material.params = p;
     node->markDirty(QSGNode::DirtyMaterial);

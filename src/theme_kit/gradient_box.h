@@ -17,6 +17,9 @@ class OrvaneGradientBox : public QQuickItem {
     QML_ELEMENT
     /// Gradient colours, in order.
     Q_PROPERTY(QVariantList colors READ colors WRITE setColors NOTIFY appearanceChanged)
+    /// One plain colour, used when `colors` is empty: the box is then a rounded rectangle
+    /// drawn like every other box (one shader program for all of them).
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY appearanceChanged)
     /// Stop positions 0..1, one per colour; empty spreads the colours evenly.
     Q_PROPERTY(QVariantList stops READ stops WRITE setStops NOTIFY appearanceChanged)
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY appearanceChanged)
@@ -36,6 +39,8 @@ public:
 
     [[nodiscard]] QVariantList colors() const { return m_colors; }
     void setColors(const QVariantList& v);
+    [[nodiscard]] QColor color() const { return m_color; }
+    void setColor(const QColor& v);
     [[nodiscard]] QVariantList stops() const { return m_stops; }
     void setStops(const QVariantList& v);
     [[nodiscard]] qreal radius() const { return m_radius; }
@@ -67,6 +72,7 @@ private:
     template <typename T> void assign(T& field, const T& value);
 
     QVariantList m_colors;
+    QColor m_color = Qt::transparent;
     QVariantList m_stops;
     qreal m_radius = 0;
     QColor m_borderColor = Qt::transparent;

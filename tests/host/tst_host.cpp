@@ -1,6 +1,6 @@
 // The host's window set-up with the real start-up: minimum size, the application menu with
-// "Check for Updates…" second and a separator after it, its dialogs, quitting with the last
-// window.
+// "Check for Updates…" second and a separator after it (made when the menu first opens), its
+// dialogs, quitting with the last window.
 #include "host_window.h"
 
 #include <QGuiApplication>
@@ -44,6 +44,11 @@ private Q_SLOTS:
         QQmlListReference menus(menuBar, "menus");
         QVERIFY(menus.count() >= 1);
         QObject* appMenu = menus.at(0);
+        // Its entries are made when it first opens.
+        QCOMPARE(appMenu->property("count").toInt(), 0);
+        QVERIFY(QMetaObject::invokeMethod(appMenu, "open"));
+        QTRY_COMPARE(appMenu->property("count").toInt(), 4);
+        QTRY_VERIFY(appMenu->property("height").toReal() > 4 * 30);
         QQuickItem* second = nullptr;
         QQuickItem* third = nullptr;
         QMetaObject::invokeMethod(appMenu, "itemAt", Q_RETURN_ARG(QQuickItem*, second), Q_ARG(int, 1));

@@ -10,7 +10,7 @@ AbstractButton {
     implicitWidth: 200
     focusPolicy: Qt.StrongFocus
 
-    background: Rectangle {
+    background: OrvaneGradientBox {
         radius: 10
         color: OrvaneTheme.tokens.textPrimary
         opacity: button.enabled ? (button.down ? 0.86 : 1.0) : 0.4

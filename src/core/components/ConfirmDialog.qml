@@ -61,7 +61,7 @@ OrvaneDialog {
                 verticalAlignment: Text.AlignVCenter
                 color: OrvaneTheme.scheme.onErrorContainer
             }
-            background: Rectangle {
+            background: OrvaneGradientBox {
                 implicitHeight: 36
                 radius: 8
                 // The label colour laid over the container as a state layer.

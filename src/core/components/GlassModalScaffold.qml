@@ -15,7 +15,7 @@ Item {
 
     anchors.fill: parent
 
-    Rectangle {
+    OrvaneGradientBox {
         anchors.fill: parent
         color: Qt.rgba(0, 0, 0, 0.54)
     }

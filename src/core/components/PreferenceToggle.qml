@@ -47,7 +47,7 @@ Item {
             checked = Qt.binding(() => root.value)
             root.toggled(requested)
         }
-        indicator: Rectangle {
+        indicator: OrvaneGradientBox {
             x: 0
             y: 0
             implicitWidth: 20
@@ -55,8 +55,8 @@ Item {
             radius: 6
             // The theme's check-box colours, at the compact 20 px size.
             color: box.checked ? OrvaneTheme.components.checkboxSelected : OrvaneTheme.components.checkboxFill
-            border.width: 1.2
-            border.color: box.checked ? OrvaneTheme.components.checkboxSelected
+            borderWidth: 1.2
+            borderColor: box.checked ? OrvaneTheme.components.checkboxSelected
                         : root.activeFocus ? OrvaneTheme.components.inputBorderFocused
                         : OrvaneTheme.components.checkboxBorder
             OrvaneIcon {

@@ -2,7 +2,7 @@ import QtQuick
 import Orvane.ThemeKit
 
 // A pill with a label.
-Rectangle {
+OrvaneGradientBox {
     id: root
 
     property string label

@@ -113,7 +113,7 @@ FocusScope {
             objectName: "invite-qr"
 
             // The camera view with a frame to aim with.
-            Rectangle {
+            OrvaneGradientBox {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: parent.top
@@ -130,14 +130,14 @@ FocusScope {
                     active: scannerScreen.cameraUsable
                     sourceComponent: cameraComponent
                 }
-                Rectangle {
+                OrvaneGradientBox {
                     anchors.centerIn: parent
                     width: Math.min(parent.width, parent.height) * 0.6
                     height: width
                     radius: 12
                     color: "transparent"
-                    border.width: 3
-                    border.color: OrvaneTheme.tokens.accent
+                    borderWidth: 3
+                    borderColor: OrvaneTheme.tokens.accent
                 }
                 OrvanePill {
                     anchors.horizontalCenter: parent.horizontalCenter

@@ -18,7 +18,7 @@ Item {
     /// The app's item while it is shown.
     readonly property Item contentItem: contentLoader.item
 
-    Rectangle {
+    OrvaneGradientBox {
         objectName: "consent-loading"
         anchors.fill: parent
         visible: gate.loading

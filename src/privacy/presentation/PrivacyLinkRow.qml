@@ -16,7 +16,7 @@ Item {
     Keys.onReturnPressed: row.clicked()
     Keys.onSpacePressed: row.clicked()
 
-    Rectangle {
+    OrvaneGradientBox {
         anchors.fill: parent
         radius: 10
         color: OrvaneTheme.tokens.controlFill

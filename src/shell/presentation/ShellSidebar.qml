@@ -75,7 +75,7 @@ Item {
         anchors.bottom: parent.bottom
         width: parent.width
         Item { width: 1; height: 14 }
-        Rectangle {
+        OrvaneGradientBox {
             width: parent.width
             height: 1
             color: OrvaneTheme.tokens.hairline

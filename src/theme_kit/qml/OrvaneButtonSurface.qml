@@ -29,15 +29,15 @@ Item {
         radius: root.surface.radius
     }
 
-    Rectangle {
+    OrvaneGradientBox {
         objectName: "buttonSurfaceBox"
         anchors.fill: parent
         radius: root.surface.radius
         color: root.surface.background
-        border.width: 1
-        border.color: root.surface.border
+        borderWidth: 1
+        borderColor: root.surface.border
 
-        Rectangle {
+        OrvaneGradientBox {
             anchors.fill: parent
             radius: parent.radius
             color: root.overlayColor

@@ -13,12 +13,12 @@ Pane {
     font.family: OrvaneTheme.fontFamily
 
     background: Item {
-        Rectangle {
+        OrvaneGradientBox {
             anchors.fill: parent
             radius: root.radius
             color: OrvaneTheme.components.cardFill
-            border.width: 0.5
-            border.color: OrvaneTheme.components.cardBorder
+            borderWidth: 0.5
+            borderColor: OrvaneTheme.components.cardBorder
         }
     }
 }

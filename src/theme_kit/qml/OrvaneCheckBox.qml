@@ -11,7 +11,7 @@ CheckBox {
     font.family: OrvaneTheme.fontFamily
     font.pixelSize: 14
 
-    indicator: Rectangle {
+    indicator: OrvaneGradientBox {
         implicitWidth: 18
         implicitHeight: 18
         x: control.leftPadding
@@ -19,8 +19,8 @@ CheckBox {
         radius: 7
         color: control.checkState !== Qt.Unchecked ? OrvaneTheme.components.checkboxSelected
                                                    : OrvaneTheme.components.checkboxFill
-        border.width: 1.2
-        border.color: control.checkState !== Qt.Unchecked ? OrvaneTheme.components.checkboxSelected
+        borderWidth: 1.2
+        borderColor: control.checkState !== Qt.Unchecked ? OrvaneTheme.components.checkboxSelected
                       : control.visualFocus ? OrvaneTheme.components.inputBorderFocused
                       : OrvaneTheme.components.checkboxBorder
         opacity: control.enabled ? 1 : 0.5
@@ -32,7 +32,7 @@ CheckBox {
             size: 14
             color: "white"
         }
-        Rectangle {
+        OrvaneGradientBox {
             anchors.centerIn: parent
             visible: control.checkState === Qt.PartiallyChecked
             width: 8
@@ -40,7 +40,7 @@ CheckBox {
             radius: 1
             color: "white"
         }
-        Rectangle {
+        OrvaneGradientBox {
             anchors.centerIn: parent
             width: parent.width + 12
             height: width

@@ -30,13 +30,13 @@ AbstractButton {
         elide: Text.ElideRight
     }
 
-    background: Rectangle {
+    background: OrvaneGradientBox {
         radius: 6
         color: control.checked ? OrvaneTheme.components.chipSelected : OrvaneTheme.components.chipBackground
-        border.width: 1
-        border.color: control.visualFocus ? OrvaneTheme.components.inputBorderFocused : OrvaneTheme.components.chipBorder
+        borderWidth: 1
+        borderColor: control.visualFocus ? OrvaneTheme.components.inputBorderFocused : OrvaneTheme.components.chipBorder
 
-        Rectangle {
+        OrvaneGradientBox {
             anchors.fill: parent
             radius: parent.radius
             color: OrvaneTheme.tokens.textPrimary

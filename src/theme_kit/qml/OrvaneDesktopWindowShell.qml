@@ -186,7 +186,7 @@ Item {
                 anchors.fill: parent
                 colors: [OrvaneTheme.tokens.sidebarStart, OrvaneTheme.tokens.sidebarEnd]
             }
-            Rectangle {
+            OrvaneGradientBox {
                 anchors.right: parent.right
                 width: 0.5
                 height: parent.height

@@ -22,7 +22,7 @@ Dialog {
     font.family: OrvaneTheme.fontFamily
     font.pixelSize: 14
 
-    T.Overlay.modal: Rectangle {
+    T.Overlay.modal: OrvaneGradientBox {
         color: OrvaneTheme.scheme.scrim
         Behavior on opacity { NumberAnimation { duration: 150 } }
     }
@@ -83,12 +83,12 @@ Dialog {
             sigma: 12
             radius: 10
         }
-        Rectangle {
+        OrvaneGradientBox {
             anchors.fill: parent
             radius: 10
             color: OrvaneTheme.components.dialogBackground
-            border.width: 0.5
-            border.color: OrvaneTheme.tokens.hairline
+            borderWidth: 0.5
+            borderColor: OrvaneTheme.tokens.hairline
         }
     }
 

@@ -26,12 +26,12 @@ Menu {
             blur: 18
             radius: 10
         }
-        Rectangle {
+        OrvaneGradientBox {
             anchors.fill: parent
             radius: 10
             color: OrvaneTheme.components.menuBackground
-            border.width: 1
-            border.color: OrvaneTheme.components.menuBorder
+            borderWidth: 1
+            borderColor: OrvaneTheme.components.menuBorder
         }
     }
 

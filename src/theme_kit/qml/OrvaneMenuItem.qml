@@ -48,7 +48,7 @@ MenuItem {
         implicitWidth: 180
         implicitHeight: 36
 
-        Rectangle {
+        OrvaneGradientBox {
             anchors.fill: parent
             anchors.leftMargin: 6
             anchors.rightMargin: 6

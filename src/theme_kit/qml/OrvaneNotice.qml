@@ -36,7 +36,7 @@ Item {
         onTriggered: root.hide()
     }
 
-    Rectangle {
+    OrvaneGradientBox {
         id: bar
         objectName: "orvaneNoticeBar"
         visible: false
@@ -91,7 +91,7 @@ Item {
                     textStyle: "labelLarge"
                     color: OrvaneTheme.dark ? OrvaneTheme.scheme.primary : "#C9CEE0"
                 }
-                background: Rectangle {
+                background: OrvaneGradientBox {
                     radius: 5
                     color: Qt.rgba(1, 1, 1, actionButton.down ? 0.14 : actionButton.hovered ? 0.08 : 0)
                 }

@@ -8,7 +8,7 @@ ScrollBar {
 
     padding: 2
     minimumSize: 0.08
-    contentItem: Rectangle {
+    contentItem: OrvaneGradientBox {
         implicitWidth: 6
         implicitHeight: 6
         radius: 3

@@ -64,7 +64,7 @@ AbstractButton {
             borderColor: Qt.rgba(1, 1, 1, OrvaneTheme.dark ? 0.08 : 0.58)
         }
         // Small ink: a wash while pressed, a hint on hover.
-        Rectangle {
+        OrvaneGradientBox {
             anchors.fill: parent
             radius: 10
             color: OrvaneTheme.tokens.textPrimary

@@ -11,7 +11,7 @@ Switch {
     font.family: OrvaneTheme.fontFamily
     font.pixelSize: 14
 
-    indicator: Rectangle {
+    indicator: OrvaneGradientBox {
         implicitWidth: 40
         implicitHeight: 22
         x: control.text.length > 0 ? control.leftPadding : control.leftPadding + (control.availableWidth - width) / 2
@@ -19,13 +19,13 @@ Switch {
         radius: height / 2
         opacity: control.enabled ? 1 : 0.5
         color: control.checked ? OrvaneTheme.scheme.primary : OrvaneTheme.components.inputFill
-        border.width: control.checked ? 0 : 1
-        border.color: control.visualFocus ? OrvaneTheme.components.inputBorderFocused
+        borderWidth: control.checked ? 0 : 1
+        borderColor: control.visualFocus ? OrvaneTheme.components.inputBorderFocused
                                           : OrvaneTheme.components.checkboxBorder
 
         Behavior on color { ColorAnimation { duration: 120 } }
 
-        Rectangle {
+        OrvaneGradientBox {
             readonly property real knob: control.checked || control.down ? 16 : 12
             width: knob
             height: knob

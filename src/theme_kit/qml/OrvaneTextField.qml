@@ -34,13 +34,13 @@ TextField {
     font.family: OrvaneTheme.fontFamily
     font.pixelSize: 14
 
-    background: Rectangle {
+    background: OrvaneGradientBox {
         implicitWidth: 240
         implicitHeight: control._hasLabel ? 50 : 44
         radius: 8
         color: OrvaneTheme.components.inputFill
-        border.width: control.activeFocus ? 1.4 : 1
-        border.color: control.errorText.length > 0 ? OrvaneTheme.scheme.error
+        borderWidth: control.activeFocus ? 1.4 : 1
+        borderColor: control.errorText.length > 0 ? OrvaneTheme.scheme.error
                     : control.activeFocus ? OrvaneTheme.components.inputBorderFocused
                     : control.enabled ? OrvaneTheme.components.inputBorderEnabled
                     : OrvaneTheme.components.inputBorder

@@ -15,7 +15,7 @@ ToolTip {
         textStyle: "bodySmall"
         color: OrvaneTheme.components.noticeText
     }
-    background: Rectangle {
+    background: OrvaneGradientBox {
         radius: 6
         color: OrvaneTheme.components.noticeBackground
     }

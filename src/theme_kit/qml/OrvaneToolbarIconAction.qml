@@ -38,14 +38,14 @@ AbstractButton {
             blur: 4
             radius: 5
         }
-        Rectangle {
+        OrvaneGradientBox {
             anchors.fill: parent
             radius: 5
             color: OrvaneTheme.tokens.controlFill
-            border.width: 1
-            border.color: OrvaneTheme.tokens.controlBorder
+            borderWidth: 1
+            borderColor: OrvaneTheme.tokens.controlBorder
 
-            Rectangle {
+            OrvaneGradientBox {
                 anchors.fill: parent
                 radius: 5
                 color: OrvaneTheme.tokens.textPrimary

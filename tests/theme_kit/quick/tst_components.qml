@@ -69,7 +69,7 @@ Item {
 
         function test_textButtonAtRestDrawsNothing() {
             compare(surfaceOf(textButton).color.a, 0)
-            compare(surfaceOf(textButton).border.color.a, 0)
+            compare(surfaceOf(textButton).borderColor.a, 0)
         }
 
         function test_textIsPlainByDefault() {
