@@ -140,7 +140,8 @@ inline void printDrawingItems(QQuickItem* item, int depth = 0)
         QString line = QString::fromLatin1(item->metaObject()->className());
         if (!item->objectName().isEmpty())
             line += u" #"_s + item->objectName();
-        line += u" %1x%2"_s.arg(item->width()).arg(item->height());
+        const QPointF at = item->mapToScene(QPointF(0, 0));
+        line += u" %1x%2 at %3,%4"_s.arg(item->width()).arg(item->height()).arg(at.x()).arg(at.y());
         for (const char* name : { "text", "radius", "color", "antialiasing", "source" }) {
             const QVariant value = item->property(name);
             if (value.isValid())

@@ -35,42 +35,37 @@ Item {
             width: scroll.width - 2 * page.hPad
             x: page.hPad
             y: Math.max(page.vPad, (scroll.height - implicitHeight) / 2)
-            implicitHeight: page.wide ? Math.max(brandWide.implicitHeight, cardSlot.implicitHeight)
+            implicitHeight: page.wide ? Math.max(brand.implicitHeight, cardSlot.implicitHeight)
                                       : column.implicitHeight
 
-            // Wide: two equal halves, 48 apart.
-            Item {
-                visible: page.wide
-                anchors.fill: parent
-                Item {
-                    id: leftHalf
-                    width: (parent.width - 48) / 2
-                    height: parent.height
-                    LoginBrandPanel {
-                        id: brandWide
-                        compact: page.compactBrand
-                        width: Math.min(420, leftHalf.width)
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                }
-            }
-
+            // Stacked: the places of the brand panel and the card, one above the other.
             Column {
                 id: column
-                visible: !page.wide
                 width: Math.min(460, parent.width)
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: page.compactBrand ? 16 : 24
-                LoginBrandPanel {
+                Item {
+                    id: stackedBrandPlace
                     width: parent.width
-                    compact: page.compactBrand
+                    height: brand.implicitHeight
                 }
                 Item {
                     id: stackedCardPlace
                     width: parent.width
                     height: cardSlot.implicitHeight
                 }
+            }
+
+            // One brand panel for both layouts. Wide: two equal halves 48 apart, the panel at
+            // the inner edge of the left one, centred vertically; stacked: above the card.
+            LoginBrandPanel {
+                id: brand
+                readonly property real halfWidth: (content.width - 48) / 2
+                compact: page.compactBrand
+                width: page.wide ? Math.min(420, halfWidth) : column.width
+                x: page.wide ? halfWidth - width : column.x
+                y: page.wide ? 0 : stackedBrandPlace.y
+                anchors.verticalCenter: page.wide ? content.verticalCenter : undefined
             }
 
             Item {
