@@ -11,6 +11,31 @@ using namespace orvane;
 using namespace orvane::test;
 using namespace Qt::StringLiterals;
 
+namespace {
+// An in-memory keychain that counts how often it is read and can refuse writes.
+class CountingSecureStore final : public SecureStore {
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        ++reads;
+        return m_values.read(std::move(key));
+    }
+    QCoro::Task<void> write(QString key, QString value) override
+    {
+        if (refuseWrites)
+            throw SecureStoreException("keychain locked");
+        return m_values.write(std::move(key), std::move(value));
+    }
+    QCoro::Task<void> remove(QString key) override { return m_values.remove(std::move(key)); }
+
+    int reads = 0;
+    bool refuseWrites = false;
+
+private:
+    MemorySecureStore m_values;
+};
+} // namespace
+
 // Runs against the real system keychain: CTest starts the keychain cases inside a private
 // D-Bus session with a throw-away gnome-keyring, and the no-keychain case without any bus.
 class TestTokenStores : public QObject {
@@ -67,6 +92,40 @@ private Q_SLOTS:
         awaitVoid(store.clear());
         QCOMPARE(await(store.readRefreshToken()), std::nullopt);
         QVERIFY(!preferences.contains(SecureTokenStore::key));
+    }
+
+    void theKeychainIsAskedOnlyForATokenStoredThere()
+    {
+        CountingSecureStore keychain;
+        MemoryPreferenceStore preferences;
+        // A token in the keychain that this store did not record (nothing stored on this
+        // installation): a start-up does not ask the keychain.
+        awaitVoid(keychain.write(SecureTokenStore::key, u"foreign"_s));
+        SecureTokenStore firstRun(keychain, preferences);
+        QCOMPARE(await(firstRun.readRefreshToken()), std::nullopt);
+        QCOMPARE(keychain.reads, 0);
+
+        QVERIFY(await(firstRun.writeRefreshToken(u"refresh-1"_s)));
+        QVERIFY(preferences.contains(SecureTokenStore::storedMarkerKey));
+        SecureTokenStore secondRun(keychain, preferences);
+        QCOMPARE(await(secondRun.readRefreshToken()), std::optional<QString>(u"refresh-1"_s));
+        QCOMPARE(keychain.reads, 1);
+
+        // Signing out removes the record with the token.
+        awaitVoid(secondRun.clear());
+        QVERIFY(!preferences.contains(SecureTokenStore::storedMarkerKey));
+        SecureTokenStore thirdRun(keychain, preferences);
+        QCOMPARE(await(thirdRun.readRefreshToken()), std::nullopt);
+        QCOMPARE(keychain.reads, 1);
+
+        // A write the keychain refuses records nothing, and the older token is not read back.
+        QVERIFY(await(thirdRun.writeRefreshToken(u"refresh-2"_s)));
+        keychain.refuseWrites = true;
+        QVERIFY(!await(thirdRun.writeRefreshToken(u"refresh-3"_s)));
+        QVERIFY(!preferences.contains(SecureTokenStore::storedMarkerKey));
+        SecureTokenStore fourthRun(keychain, preferences);
+        QCOMPARE(await(fourthRun.readRefreshToken()), std::nullopt);
+        QCOMPARE(keychain.reads, 1);
     }
 
     void withoutKeychainNothingIsWrittenInClear()

@@ -15,14 +15,16 @@ SecureTokenStore::SecureTokenStore(SecureStore& secure, PreferenceStore& prefere
 QCoro::Task<std::optional<QString>> SecureTokenStore::readRefreshToken()
 {
     bool keychainUsable = true;
-    try {
-        const std::optional<QString> token = co_await m_secure.read(key);
-        if (token)
-            co_return token;
-    } catch (const SecureStoreException& e) {
-        keychainUsable = false;
-        OrvaneLogger::root().warn(QStringLiteral("auth.keychain_unavailable"),
-            { { QStringLiteral("error"), QString::fromUtf8(e.what()) } });
+    if (m_preferences.contains(storedMarkerKey)) {
+        try {
+            const std::optional<QString> token = co_await m_secure.read(key);
+            if (token)
+                co_return token;
+        } catch (const SecureStoreException& e) {
+            keychainUsable = false;
+            OrvaneLogger::root().warn(QStringLiteral("auth.keychain_unavailable"),
+                { { QStringLiteral("error"), QString::fromUtf8(e.what()) } });
+        }
     }
     if (m_volatileToken)
         co_return m_volatileToken;
@@ -46,9 +48,11 @@ QCoro::Task<bool> SecureTokenStore::writeRefreshToken(QString token)
     try {
         co_await m_secure.write(key, token);
         m_volatileToken.reset();
+        m_preferences.setValue(storedMarkerKey, true);
     } catch (const SecureStoreException& e) {
         remembered = false;
         m_volatileToken = token;
+        m_preferences.remove(storedMarkerKey);
         OrvaneLogger::root().warn(QStringLiteral("auth.keychain_unavailable"),
             { { QStringLiteral("error"), QString::fromUtf8(e.what()) } });
     }
@@ -61,6 +65,7 @@ QCoro::Task<void> SecureTokenStore::clear()
 {
     m_volatileToken.reset();
     m_preferences.remove(key);
+    m_preferences.remove(storedMarkerKey);
     try {
         co_await m_secure.remove(key);
     } catch (const SecureStoreException& e) {

@@ -13,9 +13,14 @@ class SecureStore;
 /// Keeps the refresh token between runs, in the system keychain only. Earlier installations
 /// kept it in the preference store; such a copy is moved into the keychain on first read.
 /// Without a usable keychain the token is kept in memory for this run and not remembered.
+/// The keychain is asked only when the preferences record that a token was put there: a
+/// start with nothing stored (a first run, after signing out) leaves it alone, so it costs no
+/// session-bus round trip and raises no keyring unlock prompt.
 class SecureTokenStore {
 public:
     static inline const QString key = QStringLiteral("orvane.refresh_token");
+    /// Present while the keychain holds a token written here.
+    static inline const QString storedMarkerKey = QStringLiteral("orvane.refresh_token_in_keychain");
 
     SecureTokenStore(SecureStore& secure, PreferenceStore& preferences);
 

@@ -58,57 +58,64 @@ Item {
         function onAfterAnimating() { root.track() }
     }
 
-    // 1. The area behind, scaled down.
-    ShaderEffectSource {
-        id: sample
-        visible: false
-        sourceItem: root.active ? root.backdrop : null
-        sourceRect: root.sampledArea
-        width: Math.max(1, Math.ceil(root.sampledArea.width / root.downscale))
-        height: Math.max(1, Math.ceil(root.sampledArea.height / root.downscale))
-        textureSize: Qt.size(width, height)
-        live: true
-        smooth: true
-    }
-
-    // 2. Blurred across (the same program as step 3, over the whole copy, with no corners).
-    ShaderEffect {
-        id: across
-        readonly property var source: sample
-        readonly property size itemSize: Qt.size(width, height)
-        readonly property point sampleOffset: Qt.point(0, 0)
-        readonly property size sampleSize: Qt.size(width, height)
-        readonly property point texelStep: Qt.point(1 / sample.width, 0)
-        readonly property real sigma: root.sigma / root.downscale
-        readonly property real radius: 0
-        width: sample.width
-        height: sample.height
-        visible: false
-        fragmentShader: "qrc:/Orvane/ThemeKit/shaders/backdrop_pass.frag.qsb"
-    }
-    ShaderEffectSource {
-        id: acrossTexture
-        visible: false
-        sourceItem: root.active ? across : null
-        width: sample.width
-        height: sample.height
-        textureSize: Qt.size(width, height)
-        hideSource: true
-        live: true
-        smooth: true
-    }
-
-    // 3. Blurred down, drawn over this item and clipped to its rounded outline.
-    ShaderEffect {
-        readonly property var source: acrossTexture
-        readonly property size itemSize: Qt.size(width, height)
-        readonly property point sampleOffset: root.sampledOffset
-        readonly property size sampleSize: Qt.size(root.sampledArea.width, root.sampledArea.height)
-        readonly property point texelStep: Qt.point(0, 1 / sample.height)
-        readonly property real sigma: root.sigma / root.downscale
-        readonly property real radius: root.radius
+    // The passes exist only while there is something to blur: glass over a smooth canvas, the
+    // usual case, makes none of them.
+    Loader {
         anchors.fill: parent
-        visible: root.active
-        fragmentShader: "qrc:/Orvane/ThemeKit/shaders/backdrop_pass.frag.qsb"
+        active: root.active
+        sourceComponent: Item {
+            // 1. The area behind, scaled down.
+            ShaderEffectSource {
+                id: sample
+                visible: false
+                sourceItem: root.active ? root.backdrop : null
+                sourceRect: root.sampledArea
+                width: Math.max(1, Math.ceil(root.sampledArea.width / root.downscale))
+                height: Math.max(1, Math.ceil(root.sampledArea.height / root.downscale))
+                textureSize: Qt.size(width, height)
+                live: true
+                smooth: true
+            }
+
+            // 2. Blurred across (the same program as step 3, over the whole copy, with no corners).
+            ShaderEffect {
+                id: across
+                readonly property var source: sample
+                readonly property size itemSize: Qt.size(width, height)
+                readonly property point sampleOffset: Qt.point(0, 0)
+                readonly property size sampleSize: Qt.size(width, height)
+                readonly property point texelStep: Qt.point(1 / sample.width, 0)
+                readonly property real sigma: root.sigma / root.downscale
+                readonly property real radius: 0
+                width: sample.width
+                height: sample.height
+                visible: false
+                fragmentShader: "qrc:/Orvane/ThemeKit/shaders/backdrop_pass.frag.qsb"
+            }
+            ShaderEffectSource {
+                id: acrossTexture
+                visible: false
+                sourceItem: root.active ? across : null
+                width: sample.width
+                height: sample.height
+                textureSize: Qt.size(width, height)
+                hideSource: true
+                live: true
+                smooth: true
+            }
+
+            // 3. Blurred down, drawn over this item and clipped to its rounded outline.
+            ShaderEffect {
+                readonly property var source: acrossTexture
+                readonly property size itemSize: Qt.size(width, height)
+                readonly property point sampleOffset: root.sampledOffset
+                readonly property size sampleSize: Qt.size(root.sampledArea.width, root.sampledArea.height)
+                readonly property point texelStep: Qt.point(0, 1 / sample.height)
+                readonly property real sigma: root.sigma / root.downscale
+                readonly property real radius: root.radius
+                anchors.fill: parent
+                fragmentShader: "qrc:/Orvane/ThemeKit/shaders/backdrop_pass.frag.qsb"
+            }
+        }
     }
 }
