@@ -50,6 +50,22 @@ Rectangle {
         spotBColors: ["#FFFFFF", "#FFFFFF", "#00FFFFFF"]
     }
 
+    // A tinted image: a filled square in the middle half of an otherwise empty drawing, in red,
+    // once opaque and once at half opacity over the white page.
+    OrvaneTintedImage {
+        id: tinted
+        x: 440; y: 150; width: 40; height: 40
+        source: Qt.resolvedUrl("filled_square.svg")
+        color: "#FF0000"
+    }
+    OrvaneTintedImage {
+        id: halfTinted
+        x: 490; y: 150; width: 40; height: 40
+        opacity: 0.5
+        source: Qt.resolvedUrl("filled_square.svg")
+        color: "#FF0000"
+    }
+
     // A box with only its shadow: dark under the box, fading to nothing beyond `blur`.
     Item {
         id: caster
@@ -130,6 +146,24 @@ Rectangle {
             verify(Math.abs(red(x, y) - data.r) < 0.08, seen)
             verify(Math.abs(green(x, y) - data.g) < 0.08, seen)
             verify(Math.abs(blue(x, y) - data.b) < 0.08, seen)
+        }
+
+        function test_tintedImage_data() {
+            return [
+                { tag: "inside, opaque", item: "tinted", x: 20, y: 20, r: 1, g: 0, b: 0 },
+                { tag: "outside the shape", item: "tinted", x: 4, y: 4, r: 1, g: 1, b: 1 },
+                { tag: "inside, half opacity", item: "halfTinted", x: 20, y: 20, r: 1, g: 0.5, b: 0.5 },
+                { tag: "outside, half opacity", item: "halfTinted", x: 36, y: 20, r: 1, g: 1, b: 1 }
+            ]
+        }
+        function test_tintedImage(data) {
+            const item = data.item === "tinted" ? tinted : halfTinted
+            const x = item.x + data.x
+            const y = item.y + data.y
+            const seen = "(" + red(x, y) + ", " + green(x, y) + ", " + blue(x, y) + ")"
+            verify(Math.abs(red(x, y) - data.r) < 0.05, seen)
+            verify(Math.abs(green(x, y) - data.g) < 0.05, seen)
+            verify(Math.abs(blue(x, y) - data.b) < 0.05, seen)
         }
 
         function test_shadowFadesOut() {
