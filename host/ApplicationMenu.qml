@@ -2,49 +2,79 @@ import QtQuick
 import QtQuick.Controls
 import Orvane.ThemeKit
 
-// The host's application menu. The second entry checks for updates.
-MenuBar {
+// The host's application menu: a bar with one entry, "Orvane", whose menu holds "About Orvane",
+// "Check for Updates…" (second), a separator and "Quit Orvane". The menu and its entries are
+// made when it first opens: most runs never open it, and a menu made at start costs memory
+// for nothing.
+OrvaneGradientBox {
     id: bar
     objectName: "applicationMenuBar"
     required property var window
+    /// The menu, once it has been opened.
+    property var menu: null
 
-    background: OrvaneGradientBox {
-        implicitHeight: 28
-        color: OrvaneTheme.tokens.canvasStart
-        OrvaneGradientBox {
-            anchors.bottom: parent.bottom
-            width: parent.width
-            height: 1
-            color: OrvaneTheme.tokens.hairline
-        }
+    implicitHeight: 28
+    color: OrvaneTheme.tokens.canvasStart
+    Accessible.role: Accessible.MenuBar
+
+    OrvaneGradientBox {
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 1
+        color: OrvaneTheme.tokens.hairline
     }
-    delegate: MenuBarItem {
-        id: barItem
+
+    AbstractButton {
+        id: entry
+        objectName: "applicationMenuEntry"
+        readonly property bool highlighted: hovered || (bar.menu !== null && bar.menu.visible)
+        height: bar.height - 1
+        leftPadding: 12
+        rightPadding: 16
+        topPadding: 6
+        bottomPadding: 6
+        hoverEnabled: true
+        text: "Orvane"
+        Accessible.role: Accessible.MenuItem
         contentItem: OrvaneText {
-            text: barItem.text
+            text: entry.text
             textStyle: "labelLarge"
             color: OrvaneTheme.tokens.textPrimary
             verticalAlignment: Text.AlignVCenter
         }
         background: OrvaneGradientBox {
-            color: barItem.highlighted ? OrvaneTheme.tokens.controlFill : "transparent"
+            color: entry.highlighted ? OrvaneTheme.tokens.controlFill : "transparent"
             radius: 5
+        }
+        onPressed: bar.openMenu()
+    }
+
+    /// Opens the menu under its entry (making it the first time), or closes it when open.
+    function openMenu() {
+        if (!menu)
+            menu = menuComponent.createObject(bar)
+        _makeEntries()
+        if (menu.visible)
+            menu.close()
+        else
+            menu.popup(entry, 0, entry.height)
+    }
+
+    Component {
+        id: menuComponent
+        OrvaneMenu {
+            objectName: "applicationMenu"
+            title: "Orvane"
+            // A press on the entry closes the menu through openMenu(), not twice.
+            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         }
     }
 
-    OrvaneMenu {
-        id: appMenu
-        objectName: "applicationMenu"
-        title: "Orvane"
-        // The entries are made when the menu first opens: most runs never open it.
-        onAboutToShow: bar._makeEntries()
-    }
-
     function _makeEntries() {
-        if (appMenu.count > 0)
+        if (menu.count > 0)
             return
-        for (const entry of [aboutEntry, updatesEntry, separatorEntry, quitEntry])
-            appMenu.addItem(entry.createObject(appMenu.contentItem))
+        for (const made of [aboutEntry, updatesEntry, separatorEntry, quitEntry])
+            menu.addItem(made.createObject(menu.contentItem))
     }
 
     Component {

@@ -5,7 +5,6 @@
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQmlListReference>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -41,14 +40,21 @@ private Q_SLOTS:
 
         auto* menuBar = window->property("menuBar").value<QObject*>();
         QVERIFY(menuBar);
-        QQmlListReference menus(menuBar, "menus");
-        QVERIFY(menus.count() >= 1);
-        QObject* appMenu = menus.at(0);
-        // Its entries are made when it first opens.
-        QCOMPARE(appMenu->property("count").toInt(), 0);
-        QVERIFY(QMetaObject::invokeMethod(appMenu, "open"));
-        QTRY_COMPARE(appMenu->property("count").toInt(), 4);
+        // The menu and its entries are made when it first opens.
+        QVERIFY(!menuBar->property("menu").value<QObject*>());
+        QVERIFY(QMetaObject::invokeMethod(menuBar, "openMenu"));
+        auto* appMenu = menuBar->property("menu").value<QObject*>();
+        QVERIFY(appMenu);
+        QCOMPARE(appMenu->property("title").toString(), u"Orvane"_s);
+        QTRY_VERIFY(appMenu->property("opened").toBool());
+        QCOMPARE(appMenu->property("count").toInt(), 4);
         QTRY_VERIFY(appMenu->property("height").toReal() > 4 * 30);
+        // Opening it again closes it, and the next opening makes nothing twice.
+        QVERIFY(QMetaObject::invokeMethod(menuBar, "openMenu"));
+        QTRY_VERIFY(!appMenu->property("visible").toBool());
+        QVERIFY(QMetaObject::invokeMethod(menuBar, "openMenu"));
+        QCOMPARE(menuBar->property("menu").value<QObject*>(), appMenu);
+        QCOMPARE(appMenu->property("count").toInt(), 4);
         QQuickItem* second = nullptr;
         QQuickItem* third = nullptr;
         QMetaObject::invokeMethod(appMenu, "itemAt", Q_RETURN_ARG(QQuickItem*, second), Q_ARG(int, 1));
