@@ -26,12 +26,19 @@ ApplicationWindow {
         value: AppearanceModel.chinese
     }
 
-    /// Opens a named route ("/chat", "/admin") on top of the gates.
+    /// Opens a named route ("/chat", "/admin") on top of the gates. Its page is loaded by
+    /// address when first opened, so starting does not load it.
     function openRoute(name) {
+        let properties = null
         if (name === "/admin")
-            routes.push(adminRoute)
+            properties = { objectName: "adminPage", title: qsTr("Admin") }
         else if (name === "/chat")
-            routes.push(chatRoute)
+            properties = { objectName: "chatPage", title: "" }
+        if (!properties)
+            return
+        const page = routes.push("qrc:/Orvane/App/RoutePlaceholderPage.qml", properties)
+        if (page)
+            page.back.connect(() => routes.pop())
     }
 
     StackView {
@@ -39,23 +46,5 @@ ApplicationWindow {
         objectName: "rootRoutes"
         anchors.fill: parent
         initialItem: RootGates {}
-    }
-
-    Component {
-        id: adminRoute
-        RoutePlaceholderPage {
-            objectName: "adminPage"
-            title: qsTr("Admin")
-            onBack: routes.pop()
-        }
-    }
-
-    Component {
-        id: chatRoute
-        RoutePlaceholderPage {
-            objectName: "chatPage"
-            title: ""
-            onBack: routes.pop()
-        }
     }
 }

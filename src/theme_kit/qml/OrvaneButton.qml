@@ -73,8 +73,8 @@ Button {
         disabled: !control.enabled
     }
 
-    OrvaneToolTip {
-        visible: control.tooltip.length > 0 && control.hovered
+    readonly property OrvaneToolTipOnHover _toolTip: OrvaneToolTipOnHover {
+        target: control
         text: control.tooltip
     }
 }

@@ -44,8 +44,8 @@ AbstractButton {
         }
     }
 
-    OrvaneToolTip {
-        visible: control.tooltip.length > 0 && control.hovered
+    readonly property OrvaneToolTipOnHover _toolTip: OrvaneToolTipOnHover {
+        target: control
         text: control.tooltip
     }
 }

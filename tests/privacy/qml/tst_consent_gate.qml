@@ -33,6 +33,8 @@ Item {
 
         function clickToggle() {
             const toggle = agreeToggle()
+            // Laid out and drawn first: a screen just made has no geometry until its first frame.
+            waitForRendering(toggle)
             mouseClick(toggle, 10, toggle.height / 2)
         }
 
@@ -167,6 +169,13 @@ Item {
             return findChild(gate, "permission-consent-sheet")
         }
 
+        // Waits for the permission sheet to be open and drawn: a sheet just made has no
+        // geometry until its first frame, and a click before that misses its buttons.
+        function waitForPermissionSheet() {
+            tryVerify(() => permissionSheet() !== null && permissionSheet().visible && gate._permissionSheet.opened)
+            waitForRendering(permissionSheet())
+        }
+
         function test_permissionSheet_data() {
             return [
                 { tag: "Escape", key: Qt.Key_Escape, expected: false, stored: "denied" },
@@ -178,7 +187,7 @@ Item {
             signIn()
             let answers = []
             PrivacyModel.ensurePermissionConsent("camera", allowed => answers.push(allowed))
-            tryVerify(() => permissionSheet() !== null && permissionSheet().visible && gate._permissionSheet.opened)
+            waitForPermissionSheet()
             compare(PrivacyModel.pendingPermission, "camera")
             compare(answers.length, 0)
             if (data.key !== undefined)
@@ -201,7 +210,7 @@ Item {
             signIn()
             let answers = []
             PrivacyModel.ensurePermissionConsent("photos", allowed => answers.push(allowed), gate)
-            tryVerify(() => permissionSheet() !== null && permissionSheet().visible && gate._permissionSheet.opened)
+            waitForPermissionSheet()
             mouseClick(findChild(gate, "permission-consent-allow"))
             tryCompare(answers, "length", 1)
             compare(answers[0], true)

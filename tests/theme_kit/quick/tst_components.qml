@@ -11,6 +11,7 @@ Item {
         OrvanePill { id: pill; text: "Agents" }
         OrvaneButton { id: filled; text: "Sign in" }
         OrvaneButton { id: textButton; variant: "text"; text: "Cancel" }
+        OrvaneButton { id: tippedButton; text: "Share"; tooltip: "Share this conversation" }
         OrvaneText { id: plain; text: "<b>not bold</b>" }
         OrvaneBusyIndicator { id: quickSpinner }
         OrvaneBusyIndicator { id: patientSpinner; delay: 300; running: false }
@@ -70,6 +71,29 @@ Item {
         function test_textButtonAtRestDrawsNothing() {
             compare(surfaceOf(textButton).color.a, 0)
             compare(surfaceOf(textButton).borderColor.a, 0)
+        }
+
+        function test_toolTipIsMadeOnFirstHoverAndFollowsIt() {
+            // No tip exists before the pointer comes, nor for a button without one.
+            compare(tippedButton._toolTip._tip, null)
+            mouseMove(textButton, 5, 5)
+            tryCompare(textButton, "hovered", true)
+            compare(textButton._toolTip._tip, null)
+
+            mouseMove(tippedButton, 5, 5)
+            tryCompare(tippedButton, "hovered", true)
+            const tip = tippedButton._toolTip._tip
+            verify(tip !== null)
+            compare(tip.text, "Share this conversation")
+            tryCompare(tip, "opened", true, 3000)
+
+            mouseMove(window, window.width - 5, window.height - 5)
+            tryCompare(tip, "visible", false)
+            // The same tip comes back on the next hover.
+            mouseMove(tippedButton, 5, 5)
+            tryCompare(tip, "visible", true)
+            compare(tippedButton._toolTip._tip, tip)
+            mouseMove(window, window.width - 5, window.height - 5)
         }
 
         function test_textIsPlainByDefault() {
