@@ -1,12 +1,13 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Orvane.ThemeKit
 
 // A spinning arc. With a `delay`, the arc appears only once it has been running that long, so
-// a wait shorter than that shows no spinner flashing by.
-BusyIndicator {
+// a wait shorter than that shows no spinner flashing by. (A plain item: the arc is all it
+// draws, and the booting screen shows it before anything else is loaded.)
+Item {
     id: control
 
+    property bool running: true
     property real size: 24
     property real strokeWidth: 2.5
     property color color: OrvaneTheme.tokens.textPrimary
@@ -25,20 +26,14 @@ BusyIndicator {
         onTriggered: control._delayOver = true
     }
 
-    padding: 0
     implicitWidth: size
     implicitHeight: size
+    Accessible.role: Accessible.Indicator
 
-    contentItem: Item {
-        implicitWidth: control.size
-        implicitHeight: control.size
-        visible: control.shown
-
-        Loader {
-            anchors.fill: parent
-            active: control.shown
-            sourceComponent: arcComponent
-        }
+    Loader {
+        anchors.fill: parent
+        active: control.shown
+        sourceComponent: arcComponent
     }
 
     Component {
