@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 using namespace Qt::StringLiterals;
 
@@ -78,6 +79,14 @@ private Q_SLOTS:
             QVERIFY2(dialog, qPrintable(name));
             QTRY_VERIFY2(dialog->property("opened").toBool(), qPrintable(name));
         }
+
+        // The menu's own texts have their Chinese catalogue in the host, loaded with every
+        // module's catalogue when the interface is Chinese.
+        QTranslator chinese;
+        QVERIFY(chinese.load(u":/i18n/host_zh.qm"_s));
+        QCOMPARE(chinese.translate("ApplicationMenuPopup", "About Orvane"), u"\u5173\u4e8e Orvane"_s);
+        QCOMPARE(chinese.translate("ApplicationMenuPopup", "Quit Orvane"), u"\u9000\u51fa Orvane"_s);
+        QCOMPARE(chinese.translate("AboutDialog", "Version %1"), u"\u7248\u672c %1"_s);
 
         // Closing the window ends the application's event loop.
         bool timedOut = false;
