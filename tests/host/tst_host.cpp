@@ -79,6 +79,13 @@ private Q_SLOTS:
             QVERIFY2(dialog, qPrintable(name));
             QTRY_VERIFY2(dialog->property("opened").toBool(), qPrintable(name));
         }
+        // The About dialog's button closes it.
+        QObject* about = window->contentItem()->findChild<QObject*>(u"aboutDialog"_s);
+        QObject* aboutOk = about->findChild<QObject*>(u"aboutDialogOk"_s);
+        QVERIFY(aboutOk);
+        QCOMPARE(aboutOk->property("text").toString(), u"OK"_s);
+        QVERIFY(QMetaObject::invokeMethod(aboutOk, "clicked"));
+        QTRY_VERIFY(!about->property("visible").toBool());
 
         // The menu's own texts have their Chinese catalogue in the host, loaded with every
         // module's catalogue when the interface is Chinese.
@@ -87,6 +94,7 @@ private Q_SLOTS:
         QCOMPARE(chinese.translate("ApplicationMenuPopup", "About Orvane"), u"\u5173\u4e8e Orvane"_s);
         QCOMPARE(chinese.translate("ApplicationMenuPopup", "Quit Orvane"), u"\u9000\u51fa Orvane"_s);
         QCOMPARE(chinese.translate("AboutDialog", "Version %1"), u"\u7248\u672c %1"_s);
+        QCOMPARE(chinese.translate("AboutDialog", "OK"), u"\u786e\u5b9a"_s);
 
         // Closing the window ends the application's event loop.
         bool timedOut = false;
