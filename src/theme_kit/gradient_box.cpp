@@ -5,7 +5,6 @@
 #include <QSGMaterialShader>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 

@@ -1,6 +1,7 @@
 // The host's window set-up with the real start-up: minimum size, the application menu with
 // "Check for Updates…" second and a separator after it (made when the menu first opens), its
 // dialogs, quitting with the last window.
+#include "host_test_process.h"
 #include "host_window.h"
 
 #include <QGuiApplication>
@@ -8,23 +9,13 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-// Preferences go to a throw-away HOME; there is no keychain, so nobody signs in.
-QTemporaryDir* g_home = nullptr;
-void prepare()
-{
-    g_home = new QTemporaryDir;
-    qputenv("HOME", g_home->path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (g_home->path() + u"/config"_s).toLocal8Bit());
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    orvane::host::prepareProcess();
-}
+void prepare() { orvane::test::prepareHostTestProcess(); }
 Q_CONSTRUCTOR_FUNCTION(prepare)
 }
 

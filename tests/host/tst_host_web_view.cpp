@@ -1,6 +1,7 @@
 // The web view in the real host window: nothing makes the web engine's shared GL context at
 // start; the first policy page makes it (sharing with the window's scene graph) and shows its
 // page. Needs a real GL window, so it runs on an X server of its own.
+#include "host_test_process.h"
 #include "host_window.h"
 #include "support/test_http_server.h"
 
@@ -11,7 +12,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
-#include <QTemporaryDir>
 #include <QTest>
 
 QT_BEGIN_NAMESPACE
@@ -21,15 +21,7 @@ QT_END_NAMESPACE
 using namespace Qt::StringLiterals;
 
 namespace {
-QTemporaryDir* g_home = nullptr;
-void prepare()
-{
-    g_home = new QTemporaryDir;
-    qputenv("HOME", g_home->path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (g_home->path() + u"/config"_s).toLocal8Bit());
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    orvane::host::prepareProcess();
-}
+void prepare() { orvane::test::prepareHostTestProcess(); }
 Q_CONSTRUCTOR_FUNCTION(prepare)
 
 bool near(QRgb pixel, QColor expected)
