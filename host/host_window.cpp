@@ -1,6 +1,6 @@
 #include "host_window.h"
 
-#include "app_main.h"
+#include "startup/app_main.h"
 #include "core/build_settings.h"
 #include "platform/desktop/desktop_facilities.h"
 #include "platform/platform_channels.h"

@@ -3,8 +3,8 @@
 // text once, and with re-parsing the whole text on every delta.
 // "--stream-only" skips the slow estimate; "--trace" lists every delta with what it parsed and
 // the time spent by kind of delta.
-#include "chat/presentation/markdown/markdown_renderer.h"
-#include "chat/presentation/markdown/streaming_markdown.h"
+#include "richtext/markdown/markdown_renderer.h"
+#include "richtext/markdown/streaming_markdown.h"
 
 #include <QElapsedTimer>
 

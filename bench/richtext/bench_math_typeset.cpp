@@ -1,7 +1,7 @@
 // Typesetting cost per formula: cold (first conversion by the script engine) and cached
 // (a formula seen before), and drawing a typeset formula at 1x and 2x.
-#include "chat/presentation/markdown/math/math_image.h"
-#include "chat/presentation/markdown/math/math_typesetter.h"
+#include "richtext/math/math_image.h"
+#include "richtext/math/math_typesetter.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

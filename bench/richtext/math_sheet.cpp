@@ -1,7 +1,7 @@
 // Draws twenty typical formulas with the typesetter — inline on a text baseline and in display
 // style — into a PNG at 1x and one at 2x, for looking at.
-#include "chat/presentation/markdown/math/math_image.h"
-#include "chat/presentation/markdown/math/math_typesetter.h"
+#include "richtext/math/math_image.h"
+#include "richtext/math/math_typesetter.h"
 
 #include <QFont>
 #include <QFontMetricsF>

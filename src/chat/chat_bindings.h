@@ -1,27 +1,18 @@
 #pragma once
 
-#include "l10n/app_localizations.h"
+#include "chat/application/chat_controller.h"
 
 namespace orvane {
 
-class LiveTransport;
 class ServiceRegistry;
-struct KernelApiConfig;
 
-/// LiveTransport (its token refresher asks the AuthController), registered permanently.
-struct TransportBindings {
-    static LiveTransport& registerIn(ServiceRegistry& registry, const KernelApiConfig& config);
-};
-
-/// McpStatusController before the chat controller; TenantEventDispatcher after it.
-struct RealtimeBindings {
-    static void registerMcpStatus(ServiceRegistry& registry);
-    static void registerDispatcher(ServiceRegistry& registry);
-};
-
-/// TranscriptApi, LastSeenStore, ChatController and LifecycleReconnector.
+/// TranscriptApi, LastSeenStore, ChatController and LifecycleReconnector. Needs the
+/// KernelApiHttpClient, the PreferenceStore, the LiveTransport and the McpStatusController
+/// registered before. `refresher` renews the access token and `languageCode` names the
+/// language sent with user input (both owned by other features, handed in by the start-up).
 struct ChatBindings {
-    static void registerIn(ServiceRegistry& registry, LocalizationsProvider texts = {});
+    static ChatController& registerIn(ServiceRegistry& registry, TokenRefresher refresher,
+        LanguageCodeProvider languageCode, LocalizationsProvider texts = {});
 };
 
 } // namespace orvane

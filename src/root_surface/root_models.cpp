@@ -6,7 +6,7 @@
 #include "core/registry/service_registry.h"
 #include "onboarding/application/onboarding_controller.h"
 #include "onboarding/data/workspace_store.h"
-#include "realtime/tenant_event_dispatcher.h"
+#include "transport/tenant_event_dispatcher.h"
 #include "sessions/application/sessions_controller.h"
 #include "shell/application/locale_controller.h"
 #include "shell/application/theme_controller.h"
@@ -54,25 +54,12 @@ AppearanceModel* AppearanceModel::create(QQmlEngine* engine, QJSEngine*)
 
 QString AppearanceModel::themeMode() const
 {
-    switch (m_theme.mode.get()) {
-    case AppThemeMode::System:
-        return u"system"_s;
-    case AppThemeMode::Light:
-        return u"light"_s;
-    case AppThemeMode::Dark:
-        break;
-    }
-    return u"dark"_s;
+    return ThemeController::name(m_theme.mode.get());
 }
 
 void AppearanceModel::setThemeMode(const QString& mode)
 {
-    if (mode == u"system"_s)
-        m_theme.set(AppThemeMode::System);
-    else if (mode == u"light"_s)
-        m_theme.set(AppThemeMode::Light);
-    else
-        m_theme.set(AppThemeMode::Dark);
+    m_theme.set(ThemeController::parse(mode));
 }
 
 bool AppearanceModel::dark() const
@@ -91,30 +78,17 @@ bool AppearanceModel::dark() const
 
 QString AppearanceModel::language() const
 {
-    switch (m_locale.locale.get()) {
-    case AppLocale::English:
-        return u"en"_s;
-    case AppLocale::Chinese:
-        return u"zh"_s;
-    case AppLocale::System:
-        break;
-    }
-    return u"system"_s;
+    return LocaleController::name(m_locale.locale.get());
 }
 
 void AppearanceModel::setLanguage(const QString& language)
 {
-    if (language == u"en"_s)
-        m_locale.set(AppLocale::English);
-    else if (language == u"zh"_s)
-        m_locale.set(AppLocale::Chinese);
-    else
-        m_locale.set(AppLocale::System);
+    m_locale.set(LocaleController::parse(language));
 }
 
 bool AppearanceModel::chinese() const
 {
-    return chatLanguageCode(&m_locale, QLocale::system()) == std::optional<QString>(u"zh"_s);
+    return interfaceIsChinese(&m_locale);
 }
 
 void AppearanceModel::applyLanguage()

@@ -2,7 +2,7 @@
 
 #include "auth/application/auth_controller.h"
 #include "chat/application/chat_controller.h"
-#include "realtime/tenant_event_dispatcher.h"
+#include "transport/tenant_event_dispatcher.h"
 #include "sessions/application/sessions_controller.h"
 #include "transport/live_transport.h"
 

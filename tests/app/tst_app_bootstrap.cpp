@@ -1,4 +1,4 @@
-#include "app_main.h"
+#include "startup/app_main.h"
 #include "core/kernel_api/kernel_api_config.h"
 #include "core/registry/service_registry.h"
 #include "platform/preference_store.h"
@@ -7,7 +7,7 @@
 #include "shell/application/locale_controller.h"
 #include "shell/application/shell_controller.h"
 #include "shell/application/theme_controller.h"
-#include "realtime/tenant_event_dispatcher.h"
+#include "transport/tenant_event_dispatcher.h"
 #include "updates/application/update_controller.h"
 
 #include <QTest>

@@ -21,9 +21,9 @@ namespace orvane {
 
 /// One question for the permission sheet, awaited by the consent controller until the sheet
 /// answers it.
-class PermissionRequest {
+class DevicePermissionQuestion {
 public:
-    explicit PermissionRequest(ConsentPermission permission)
+    explicit DevicePermissionQuestion(ConsentPermission permission)
         : permission(permission)
     {
     }
@@ -38,7 +38,7 @@ public:
 
     /// Resumes with the answer. A handle of its own: QCoro copies what it awaits.
     struct Awaiter {
-        PermissionRequest* request;
+        DevicePermissionQuestion* request;
         [[nodiscard]] bool await_ready() const noexcept { return request->m_answer.has_value(); }
         void await_suspend(std::coroutine_handle<> waiting) const noexcept { request->m_waiting = waiting; }
         [[nodiscard]] bool await_resume() const noexcept { return request->m_answer.value_or(false); }
@@ -203,7 +203,7 @@ QCoro::Task<void> PrivacyModel::runEnsure(ConsentPermission permission, QJSValue
 QCoro::Task<bool> PrivacyModel::askSheet(ConsentPermission permission)
 {
     // Shared with the queue: the answer may come after this model is gone (never, then).
-    auto request = std::make_shared<PermissionRequest>(permission);
+    auto request = std::make_shared<DevicePermissionQuestion>(permission);
     m_requests.append(request);
     if (m_requests.size() == 1)
         Q_EMIT pendingPermissionChanged();
@@ -214,7 +214,7 @@ void PrivacyModel::answerPermission(bool allowed)
 {
     if (m_requests.isEmpty())
         return;
-    const std::shared_ptr<PermissionRequest> request = m_requests.takeFirst();
+    const std::shared_ptr<DevicePermissionQuestion> request = m_requests.takeFirst();
     Q_EMIT pendingPermissionChanged();
     // Resumes the asking feature now: it stores the decision and calls back.
     request->answer(allowed);

@@ -18,7 +18,7 @@ class QQmlEngine;
 namespace orvane {
 
 class ConsentController;
-class PermissionRequest;
+class DevicePermissionQuestion;
 
 /// The consent state and operations for QML, over the registry's ConsentController. It is also
 /// the app's permission sheet: a question waits in `pendingPermission` until the consent gate's
@@ -84,7 +84,7 @@ private:
         bool hasContext);
 
     ConsentController& m_controller;
-    QList<std::shared_ptr<PermissionRequest>> m_requests;
+    QList<std::shared_ptr<DevicePermissionQuestion>> m_requests;
 };
 
 } // namespace orvane

@@ -11,7 +11,7 @@ LocaleController::LocaleController(PreferenceStore& preferences, QObject* parent
 {
 }
 
-QString LocaleController::storedName(AppLocale value)
+QString LocaleController::name(AppLocale value)
 {
     switch (value) {
     case AppLocale::English:
@@ -24,16 +24,19 @@ QString LocaleController::storedName(AppLocale value)
     return QStringLiteral("system");
 }
 
+AppLocale LocaleController::parse(const QString& text)
+{
+    for (AppLocale candidate : { AppLocale::English, AppLocale::Chinese }) {
+        if (name(candidate) == text)
+            return candidate;
+    }
+    return AppLocale::System;
+}
+
 void LocaleController::load()
 {
     try {
-        const QString stored = m_preferences.value(key).toString();
-        if (stored == u"en")
-            locale.set(AppLocale::English);
-        else if (stored == u"zh")
-            locale.set(AppLocale::Chinese);
-        else
-            locale.set(AppLocale::System);
+        locale.set(parse(m_preferences.value(key).toString()));
     } catch (const std::exception&) {
         // A preference store that cannot be read leaves the system language in effect.
     }
@@ -43,7 +46,7 @@ void LocaleController::set(AppLocale value)
 {
     locale.set(value);
     try {
-        m_preferences.setValue(key, storedName(value));
+        m_preferences.setValue(key, name(value));
     } catch (const std::exception&) {
         // The choice holds for this run even when it cannot be stored.
     }
@@ -70,6 +73,11 @@ std::optional<QString> chatLanguageCode(const LocaleController* controller, cons
     if (code == u"zh" || code == u"en")
         return code;
     return QStringLiteral("en");
+}
+
+bool interfaceIsChinese(const LocaleController* controller, const QLocale& systemLocale)
+{
+    return chatLanguageCode(controller, systemLocale) == std::optional<QString>(QStringLiteral("zh"));
 }
 
 } // namespace orvane

@@ -31,7 +31,11 @@ public:
 
     /// The chosen language, or nothing to follow the operating system.
     [[nodiscard]] std::optional<QLocale> effectiveLocale() const;
-    [[nodiscard]] static QString storedName(AppLocale value);
+
+    /// "system", "en" or "zh": the stored form and the one the screens use.
+    [[nodiscard]] static QString name(AppLocale value);
+    /// The choice whose name is `text`; the system's for anything else.
+    [[nodiscard]] static AppLocale parse(const QString& text);
 
 private:
     PreferenceStore& m_preferences;
@@ -40,6 +44,10 @@ private:
 /// The language the chat sends with user input: the chosen one (none chosen without a
 /// controller), else the system's when it is English or Chinese, else "en".
 [[nodiscard]] std::optional<QString> chatLanguageCode(
+    const LocaleController* controller, const QLocale& systemLocale = QLocale::system());
+
+/// The interface speaks Chinese: the language of `chatLanguageCode` is "zh".
+[[nodiscard]] bool interfaceIsChinese(
     const LocaleController* controller, const QLocale& systemLocale = QLocale::system());
 
 } // namespace orvane

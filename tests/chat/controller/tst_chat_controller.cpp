@@ -3,7 +3,7 @@
 #include "core/kernel_api/kernel_api_http_client.h"
 #include "platform/preference_store.h"
 #include "realtime/mcp_status_controller.h"
-#include "realtime/tenant_event_dispatcher.h"
+#include "transport/tenant_event_dispatcher.h"
 #include "support/await.h"
 #include "support/test_http_server.h"
 #include "support/test_ws_server.h"

@@ -1,0 +1,79 @@
+#include "startup/app_main.h"
+
+#include "core/registry/app_registry.h"
+#include "core/registry/service_registry.h"
+#include "l10n/app_localizations.h"
+#include "platform/platform_channels.h"
+#include "platform/platform_facilities.h"
+#include "platform/preference_store.h"
+#include "platform/secure_store.h"
+#include "privacy/data/consent_store.h"
+#include "privacy/privacy_bindings.h"
+#include "updates/updates_bindings.h"
+#include "shell/application/locale_controller.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace orvane {
+
+namespace {
+
+PlatformChannels* g_channels = nullptr;
+
+/// Nothing to prepare on this platform; kept as the place where a platform would set up its
+/// web view runtime before the first screen.
+void initWindowsWebViewEnvironment() { }
+
+} // namespace
+
+QString bootstrapApp(ServiceRegistry& registry, std::optional<QString> lockedServerUrl)
+{
+    // Controllers get the texts of the language in effect, English until one is known.
+    LocalizationsProvider texts = [&registry]() -> const AppLocalizations* {
+        if (!registry.has<LocaleController>())
+            return nullptr;
+        return interfaceIsChinese(&registry.find<LocaleController>()) ? &AppLocalizations::chinese()
+                                                                      : &AppLocalizations::english();
+    };
+    BootstrapHooks hooks;
+    hooks.lockedServerUrl = std::move(lockedServerUrl);
+    hooks.first = [](ServiceRegistry& r) {
+        PrivacyBindings::registerIn(r, ConsentStore::open(r.find<PreferenceStore>()));
+    };
+    // Account and administration controllers arrive with their screens; updates come before
+    // the theme and language controllers.
+    hooks.beforeShell = [](ServiceRegistry& r) { UpdatesBindings::registerIn(r); };
+    return bootstrapClient(registry, texts, hooks);
+}
+
+bool appMain(QQmlApplicationEngine& engine, PlatformChannels& channels)
+{
+    g_channels = &channels;
+    initWindowsWebViewEnvironment();
+
+    static ServiceRegistry registry;
+    registry.put<PreferenceStore>(channels.take<PreferenceStore>(QString::fromUtf16(facility::preferences)));
+    registry.put<SecureStore>(channels.take<SecureStore>(QString::fromUtf16(facility::secureStorage)));
+    bootstrapApp(registry);
+    setAppRegistry(&registry);
+
+    // Every control takes its look from the theme kit, which builds on the Basic style; the
+    // platform's default style would only be loaded beside it.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_STYLE"))
+        QQuickStyle::setStyle(u"Basic"_s);
+    engine.addImportPath(u"qrc:/"_s);
+    engine.load(QUrl(u"qrc:/Orvane/App/OrvaneApp.qml"_s));
+    return !engine.rootObjects().isEmpty();
+}
+
+PlatformChannels& appChannels()
+{
+    Q_ASSERT(g_channels);
+    return *g_channels;
+}
+
+} // namespace orvane

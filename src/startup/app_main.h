@@ -1,0 +1,27 @@
+#pragma once
+
+#include "startup/client_bootstrap.h"
+
+#include <QString>
+
+class QQmlApplicationEngine;
+
+namespace orvane {
+
+class PlatformChannels;
+class ServiceRegistry;
+
+/// Fills `registry` in start-up order with the app's entries around the engine's: consent
+/// first, then configuration, workspaces, auth, transport, conversations, chat, dispatcher,
+/// updates, theme, language and shell. The preference and keychain stores must already be
+/// in it. `lockedServerUrl` replaces the built-in locked server (tests only).
+QString bootstrapApp(ServiceRegistry& registry, std::optional<QString> lockedServerUrl = std::nullopt);
+
+/// The app's entry: the start-up sequence with the host's facilities, then the root view
+/// handed to `engine`. Returns false when the root view did not load.
+bool appMain(QQmlApplicationEngine& engine, PlatformChannels& channels);
+
+/// The facilities the host registered (valid once appMain ran).
+[[nodiscard]] PlatformChannels& appChannels();
+
+} // namespace orvane
