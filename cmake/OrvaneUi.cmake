@@ -1,3 +1,8 @@
+# QML lint: every module gets a `<target>_qmllint` target and `qml_lint` runs them all. Not part
+# of the build or the tests (advisory); a module that wants its lint to block adds a test that
+# builds its own lint target.
+set(QT_QMLLINT_ALL_TARGET qml_lint)
+
 # Screens and the theme kit are static QML modules. Each registers itself here; App and the
 # Quick tests link every registered module and import its plugin (orvane_link_ui_modules).
 #
@@ -16,8 +21,7 @@ function(orvane_add_ui_module target)
     VERSION 1.0
     QML_FILES ${ARG_QML_FILES} ${ARG_SINGLETONS}
     SOURCES ${ARG_SOURCES}
-    RESOURCES ${ARG_RESOURCES}
-    NO_LINT)
+    RESOURCES ${ARG_RESOURCES})
   target_link_libraries(${target} PUBLIC orvane_client Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2 ${ARG_LIBS})
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   orvane_strict_target(${target})

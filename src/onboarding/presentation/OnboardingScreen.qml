@@ -18,8 +18,7 @@ FocusScope {
 
     // Asks for the camera permission; `answer(granted)` is called with true only when the
     // user allowed it. Whether this screen is still shown is checked by the answer itself
-    // (`shown`): handing this item to the consent model as its context corrupted the heap
-    // here (seen under valgrind), so none is given.
+    // (`shown`).
     function askCameraPermission(answer) {
         PrivacyModel.ensurePermissionConsent("camera", answer)
     }
