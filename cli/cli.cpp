@@ -1,29 +1,20 @@
 #include "cli.h"
+#include "engine.h"
 #include "terminal.h"
+#include "texts.h"
 
 #include "auth/application/auth_controller.h"
-#include "auth/data/auth_api.h"
-#include "auth/data/auth_session_store.h"
-#include "auth/data/secure_token_store.h"
 #include "chat/application/chat_controller.h"
-#include "chat/data/transcript_api.h"
-#include "core/async/shared_task.h"
 #include "core/kernel_api/kernel_api_error.h"
-#include "core/kernel_api/kernel_api_http_client.h"
 #include "l10n/app_localizations.h"
 #include "onboarding/domain/server_catalog.h"
-#include "platform/preference_store.h"
-#include "platform/secure_store.h"
-#include "realtime/mcp_status_controller.h"
 #include "sessions/application/sessions_controller.h"
-#include "sessions/data/sessions_api.h"
 
 #include <QCoroSignal>
 #include <QCoroTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPointer>
 #include <QTimer>
 
 #include <atomic>
@@ -41,12 +32,6 @@ std::atomic<bool> g_interrupted { false };
 void onInterrupt(int)
 {
     g_interrupted = true;
-}
-
-const AppLocalizations& systemTexts()
-{
-    return AppLocalizations::isSupported(QLocale::system()) ? AppLocalizations::load(QLocale::system())
-                                                            : AppLocalizations::english();
 }
 
 QString tr(const char* source)
@@ -124,54 +109,6 @@ void printMessages(const MessageList& list, bool json)
     }
 }
 
-/// The engine wired as the app wires it, over the stores this command may use.
-struct Engine {
-    std::unique_ptr<PreferenceStore> preferences;
-    std::unique_ptr<SecureStore> secure;
-    KernelApiConfig config;
-    std::unique_ptr<KernelApiHttpClient> http;
-    std::unique_ptr<AuthApi> authApi;
-    std::unique_ptr<AuthSessionStore> sessionStore;
-    std::unique_ptr<SecureTokenStore> tokenStore;
-    std::unique_ptr<AuthController> auth;
-    std::unique_ptr<LiveTransport> transport;
-    std::unique_ptr<SessionsApi> sessionsApi;
-    std::unique_ptr<SessionsController> sessions;
-    std::unique_ptr<TranscriptApi> transcriptApi;
-    std::unique_ptr<LastSeenStore> lastSeen;
-    McpStatusController mcp;
-    std::unique_ptr<ChatController> chat;
-
-    Engine(const QString& server, bool remembered)
-        : config(KernelApiConfig::withBase(server))
-    {
-        LocalizationsProvider texts = [] { return &systemTexts(); };
-        if (remembered) {
-            preferences = std::make_unique<SettingsPreferenceStore>();
-            // One keychain entry per server: a session belongs to the server that issued it.
-            secure = std::make_unique<KeychainSecureStore>(QStringLiteral("Orvane CLI ") + config.baseUrl);
-        } else {
-            preferences = std::make_unique<MemoryPreferenceStore>();
-            secure = std::make_unique<MemorySecureStore>();
-        }
-        http = std::make_unique<KernelApiHttpClient>(config, [this] { return auth ? auth->currentToken() : std::nullopt; });
-        authApi = std::make_unique<AuthApi>(*http);
-        sessionStore = std::make_unique<AuthSessionStore>(*preferences);
-        tokenStore = std::make_unique<SecureTokenStore>(*secure, *preferences);
-        auth = std::make_unique<AuthController>(*authApi, config, *http, *sessionStore, *tokenStore, texts);
-        transport = std::make_unique<LiveTransport>(config);
-        transport->setTokenRefresher([this] { return auth->refreshAccessToken(); });
-        sessionsApi = std::make_unique<SessionsApi>(*http);
-        sessions = std::make_unique<SessionsController>(*sessionsApi, texts);
-        transcriptApi = std::make_unique<TranscriptApi>(*http);
-        lastSeen = std::make_unique<LastSeenStore>(*preferences);
-        chat = std::make_unique<ChatController>(ChatController::Collaborators { *transport, *transcriptApi, *lastSeen, mcp,
-            [this] { return auth->refreshAccessToken(); },
-            [] { return std::optional<QString>(systemTexts().languageCode()); }, texts, randomUuid });
-        chat->onInit();
-    }
-};
-
 std::optional<QString> readPassword(const Invocation& inv)
 {
     if (inv.passwordStdin)
@@ -184,13 +121,6 @@ QString unreachableText()
     return humanizeKernelError(NetworkException(QString()), &systemTexts());
 }
 
-/// Starts the auth controller as the app does (its restore included) and waits for the restore.
-QCoro::Task<void> startAuth(Engine& engine)
-{
-    engine.auth->onInit();
-    co_await engine.auth->waitRestored();
-}
-
 /// Signs in with a password; on failure tells the user why and yields the exit status.
 QCoro::Task<int> passwordSignIn(Engine& engine, QString email, std::optional<QString> password, bool remember)
 {
@@ -199,36 +129,34 @@ QCoro::Task<int> passwordSignIn(Engine& engine, QString email, std::optional<QSt
         co_return SignInFailed;
     }
     const QString pass = *password;
-    const bool ok = co_await engine.auth->login(email, pass, remember);
+    const bool ok = co_await engine.auth().login(email, pass, remember);
     if (ok)
         co_return Success;
-    if (engine.auth->pendingDeletion.get()) {
+    if (engine.auth().pendingDeletion.get()) {
         writeErr(tr(QT_TRANSLATE_NOOP("Cli", "This account is scheduled for deletion; sign in to the app to restore it.")) + QLatin1Char('\n'));
         co_return SignInFailed;
     }
-    const QString error = engine.auth->authError.get().value_or(QString());
+    const QString error = engine.auth().authError.get().value_or(QString());
     writeErr(error + QLatin1Char('\n'));
     co_return error == unreachableText() ? Unreachable : SignInFailed;
 }
 
-/// Signs in for this command: with --email by password, else from the remembered session.
-QCoro::Task<int> signIn(Engine& engine, const Invocation& inv)
+/// Signs in for this command: with --email by password, else from the remembered session
+/// (`kept`: one was kept before the restore).
+QCoro::Task<int> signIn(Engine& engine, const Invocation& inv, bool kept)
 {
     if (inv.email) {
-        co_await startAuth(engine);
         const std::optional<QString> password = readPassword(inv);
         const int status = co_await passwordSignIn(engine, *inv.email, password, false);
         co_return status;
     }
-    const std::optional<QString> stored = co_await engine.tokenStore->readRefreshToken();
-    co_await startAuth(engine);
-    if (std::holds_alternative<SignedIn>(engine.auth->state.get()))
+    if (std::holds_alternative<SignedIn>(engine.auth().state.get()))
         co_return Success;
-    if (!stored) {
+    if (!kept) {
         writeErr(tr(QT_TRANSLATE_NOOP("Cli", "Not signed in. Run: orvane login")) + QLatin1Char('\n'));
         co_return SignInFailed;
     }
-    const auto* out = std::get_if<SignedOut>(&engine.auth->state.get());
+    const auto* out = std::get_if<SignedOut>(&engine.auth().state.get());
     if (out && out->reason) {
         writeErr(tr(QT_TRANSLATE_NOOP("Cli", "The session was rejected. Run: orvane login")) + QLatin1Char('\n'));
         co_return SignInFailed;
@@ -239,7 +167,6 @@ QCoro::Task<int> signIn(Engine& engine, const Invocation& inv)
 
 QCoro::Task<int> login(Engine& engine, const Invocation& inv)
 {
-    co_await startAuth(engine);
     std::optional<QString> email = inv.email;
     if (!email)
         email = prompt(tr(QT_TRANSLATE_NOOP("Cli", "Email: ")), false);
@@ -248,18 +175,18 @@ QCoro::Task<int> login(Engine& engine, const Invocation& inv)
     const int status = co_await passwordSignIn(engine, address, password, true);
     if (status != Success)
         co_return status;
-    if (const auto notice = engine.auth->sessionNotice.get())
+    if (const auto notice = engine.auth().sessionNotice.get())
         writeErr(*notice + QLatin1Char('\n'));
-    const auto identity = currentIdentity(engine.auth->state.get());
+    const auto identity = currentIdentity(engine.auth().state.get());
     writeErr(tr(QT_TRANSLATE_NOOP("Cli", "Signed in as %1.")).arg(identity ? identity->email : address) + QLatin1Char('\n'));
     co_return Success;
 }
 
 QCoro::Task<bool> loadAllSessions(Engine& engine)
 {
-    bool ok = co_await engine.sessions->loadInitial();
-    while (ok && engine.sessions->nextCursor.get())
-        ok = co_await engine.sessions->loadMore();
+    bool ok = co_await engine.sessions().loadInitial();
+    while (ok && engine.sessions().nextCursor.get())
+        ok = co_await engine.sessions().loadMore();
     co_return ok;
 }
 
@@ -267,8 +194,8 @@ QCoro::Task<int> listSessions(Engine& engine, const Invocation& inv)
 {
     const bool ok = co_await loadAllSessions(engine);
     if (!ok)
-        co_return report(engine.sessions->lastFailure());
-    for (const SessionSummary& row : engine.sessions->items.items()) {
+        co_return report(engine.sessions().lastFailure());
+    for (const SessionSummary& row : engine.sessions().items.items()) {
         if (inv.json) {
             writeOut(QString::fromUtf8(QJsonDocument(row.toJson()).toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));
         } else {
@@ -283,10 +210,10 @@ QCoro::Task<int> changeSession(Engine& engine, const Invocation& inv)
 {
     const bool loaded = co_await loadAllSessions(engine);
     if (!loaded)
-        co_return report(engine.sessions->lastFailure());
+        co_return report(engine.sessions().lastFailure());
     const QString id = inv.arguments.value(0);
     bool known = false;
-    for (const SessionSummary& row : engine.sessions->items.items())
+    for (const SessionSummary& row : engine.sessions().items.items())
         known = known || row.sessionId == id;
     if (!known) {
         writeErr(tr(QT_TRANSLATE_NOOP("Cli", "No conversation with the id %1.")).arg(id) + QLatin1Char('\n'));
@@ -295,26 +222,26 @@ QCoro::Task<int> changeSession(Engine& engine, const Invocation& inv)
     bool ok = false;
     if (inv.command == u"rename") {
         const QString title = inv.arguments.value(1);
-        ok = co_await engine.sessions->rename(id, title);
+        ok = co_await engine.sessions().rename(id, title);
     } else if (inv.command == u"pin" || inv.command == u"unpin") {
         const bool pinned = inv.command == u"pin";
-        ok = co_await engine.sessions->setPinned(id, pinned);
+        ok = co_await engine.sessions().setPinned(id, pinned);
     } else {
-        ok = co_await engine.sessions->softDelete(id);
+        ok = co_await engine.sessions().softDelete(id);
     }
     if (!ok)
-        co_return report(engine.sessions->lastFailure());
+        co_return report(engine.sessions().lastFailure());
     co_return Success;
 }
 
 QCoro::Task<int> history(Engine& engine, const Invocation& inv)
 {
     const QString id = inv.arguments.value(0);
-    co_await engine.chat->resumeSession(id);
-    SessionState* state = engine.chat->stateOf(id);
+    co_await engine.chat().resumeSession(id);
+    SessionState* state = engine.chat().stateOf(id);
     while (inv.all && state && state->olderCursor) {
         const std::optional<QString> before = state->olderCursor;
-        co_await engine.chat->loadOlderTranscript();
+        co_await engine.chat().loadOlderTranscript();
         if (state->olderCursor == before)
             break; // the older page failed
     }
@@ -332,7 +259,7 @@ public:
         , m_state(state)
         , m_answers(inv.answers)
     {
-        connect(engine.transport.get(), &LiveTransport::eventReceived, this, [this](const ServerEvent& event) {
+        connect(&engine.transport(), &LiveTransport::eventReceived, this, [this](const ServerEvent& event) {
             if (sessionIdOf(event) != m_state.sessionId())
                 return;
             if (const auto* delta = std::get_if<ContentDelta>(&event)) {
@@ -349,7 +276,7 @@ public:
                 writeErr(systemTexts().chatSystemError(error->message) + QLatin1Char('\n'));
             }
         });
-        connect(engine.transport.get(), &LiveTransport::stateChanged, this, [this](LiveState s) {
+        connect(&engine.transport(), &LiveTransport::stateChanged, this, [this](LiveState s) {
             if ((s == LiveState::Closed || s == LiveState::Error) && !m_done) {
                 m_failed = true;
                 m_lost = true;
@@ -390,7 +317,7 @@ private:
             decision = QStringLiteral("deny");
         const QString requestId = request->requestId;
         try {
-            m_engine.chat->respondPermission(requestId, decision, persistAs);
+            m_engine.chat().respondPermission(requestId, decision, persistAs);
         } catch (const std::exception&) {
             m_failed = true;
         }
@@ -409,7 +336,7 @@ private:
         }
         const QString requestId = request->requestId;
         try {
-            m_engine.chat->respondQuestion(requestId, answers);
+            m_engine.chat().respondQuestion(requestId, answers);
         } catch (const std::exception&) {
             m_failed = true;
         }
@@ -441,28 +368,28 @@ QCoro::Task<bool> waitUntil(std::function<bool()> condition, std::chrono::millis
 
 QCoro::Task<int> chat(Engine& engine, const Invocation& inv)
 {
-    const QString token = engine.auth->currentToken().value_or(QString());
-    engine.transport->connect(token);
+    const QString token = engine.auth().currentToken().value_or(QString());
+    engine.transport().connect(token);
     const bool authed = co_await waitUntil([&] {
-        const LiveState s = engine.transport->state();
+        const LiveState s = engine.transport().state();
         return s == LiveState::Authed || s == LiveState::Error;
     }, std::chrono::milliseconds(15000));
-    if (!authed || engine.transport->state() != LiveState::Authed) {
+    if (!authed || engine.transport().state() != LiveState::Authed) {
         writeErr(unreachableText() + QLatin1Char('\n'));
-        co_return engine.transport->lastError().value_or(QString()).startsWith(u"auth_rejected") ? SignInFailed : Unreachable;
+        co_return engine.transport().lastError().value_or(QString()).startsWith(u"auth_rejected") ? SignInFailed : Unreachable;
     }
 
     QString id;
     if (inv.sessionId) {
         id = *inv.sessionId;
-        co_await engine.chat->resumeSession(id);
+        co_await engine.chat().resumeSession(id);
     } else {
-        id = engine.chat->startNewSession();
+        id = engine.chat().startNewSession();
     }
-    SessionState* state = engine.chat->stateOf(id);
+    SessionState* state = engine.chat().stateOf(id);
     TurnPrinter printer(engine, inv, *state);
     const QString message = inv.arguments.join(QLatin1Char(' '));
-    engine.chat->sendUserMessage(message);
+    engine.chat().sendUserMessage(message);
 
     g_interrupted = false;
     std::signal(SIGINT, onInterrupt);
@@ -471,7 +398,7 @@ QCoro::Task<int> chat(Engine& engine, const Invocation& inv)
         if (g_interrupted && !cancelSent) {
             cancelSent = true;
             try {
-                engine.chat->cancel();
+                engine.chat().cancel();
             } catch (const std::exception&) {
             }
         }
@@ -485,7 +412,7 @@ QCoro::Task<int> chat(Engine& engine, const Invocation& inv)
         printMessages(state->messages(), true);
     if (!inv.sessionId)
         writeErr(tr(QT_TRANSLATE_NOOP("Cli", "Conversation: %1")).arg(id) + QLatin1Char('\n'));
-    co_await engine.transport->close();
+    co_await engine.transport().close();
     co_return printer.failed() ? TurnFailed : Success;
 }
 
@@ -602,6 +529,12 @@ QCoro::Task<int> run(Invocation inv)
     // --email signs in for this one command: nothing is read from or written to the keychain.
     const bool remembered = !inv.email || inv.command == u"login";
     Engine engine(inv.server, remembered);
+    // Whether a session is kept is read before the restore, which drops one the server rejects.
+    bool kept = false;
+    if (!inv.email && inv.command != u"login" && inv.command != u"logout")
+        kept = co_await engine.keepsSession();
+    engine.start();
+    co_await engine.auth().waitRestored();
 
     if (inv.command == u"login")
         {
@@ -609,16 +542,15 @@ QCoro::Task<int> run(Invocation inv)
         co_return status;
     }
     if (inv.command == u"logout") {
-        co_await startAuth(engine);
-        co_await engine.auth->logout();
+        co_await engine.auth().logout();
         co_return Success;
     }
-    const int signedIn = co_await signIn(engine, inv);
+    const int signedIn = co_await signIn(engine, inv, kept);
     if (signedIn != Success)
         co_return signedIn;
 
     if (inv.command == u"whoami") {
-        const auto identity = currentIdentity(engine.auth->state.get());
+        const auto identity = currentIdentity(engine.auth().state.get());
         writeOut(QString::fromUtf8(QJsonDocument(identity->toJson()).toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));
         co_return Success;
     }
