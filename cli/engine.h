@@ -25,8 +25,9 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    /// Whether a session is kept for this server. Before start() the stores are read directly,
-    /// since the restore start() begins drops a session the server rejects.
+    /// Whether a session is kept for this server: before start() read from the stores directly,
+    /// after it from the auth feature's token store. The restore start() begins drops a session
+    /// the server rejects, so whether there was one is asked before.
     QCoro::Task<bool> keepsSession();
     /// Registers the features in the app's order; the auth controller begins its restore here.
     void start();

@@ -53,8 +53,11 @@ QCoro::Task<int> signIn(Engine& engine, const Invocation& inv, bool kept)
         writeErr(tr(QT_TRANSLATE_NOOP("Cli", "Not signed in. Run: orvane login")) + QLatin1Char('\n'));
         co_return SignInFailed;
     }
+    // The restore ends signed out without a reason whatever went wrong; a session the server
+    // rejected is told apart by being gone from the store, where a lost connection leaves it.
+    const bool stillKept = co_await engine.keepsSession();
     const auto* out = std::get_if<SignedOut>(&engine.auth().state.get());
-    if (out && out->reason) {
+    if ((out && out->reason) || !stillKept) {
         writeErr(tr(QT_TRANSLATE_NOOP("Cli", "The session was rejected. Run: orvane login")) + QLatin1Char('\n'));
         co_return SignInFailed;
     }
