@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <csignal>
 #include <sys/types.h>
@@ -34,17 +35,30 @@ class TestCliEndToEnd : public QObject {
     QString m_server;
     QTemporaryDir m_home;
 
-    Result cli(const QStringList& args, const QString& input = {}, const QString& server = {})
+    /// The environment of one run: its server, a home of its own and, unless `keychain`, no
+    /// session bus (so nothing reaches a keychain).
+    QProcessEnvironment environment(const QString& server, const QTemporaryDir& home, bool keychain = false) const
     {
-        QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"ORVANE_SERVER"_s, server.isEmpty() ? m_server : server);
-        env.insert(u"HOME"_s, m_home.path());
-        env.insert(u"XDG_CONFIG_HOME"_s, m_home.filePath(u"config"_s));
-        env.insert(u"XDG_DATA_HOME"_s, m_home.filePath(u"data"_s));
+        env.insert(u"HOME"_s, home.path());
+        env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
+        env.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
         env.insert(u"LANG"_s, u"C.UTF-8"_s);
         env.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
-        env.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
+        if (!keychain)
+            env.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
+        return env;
+    }
+
+    Result cli(const QStringList& args, const QString& input = {}, const QString& server = {})
+    {
+        return cliIn(environment(server, m_home), args, input);
+    }
+
+    static Result cliIn(const QProcessEnvironment& env, const QStringList& args, const QString& input = {})
+    {
+        QProcess process;
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(ORVANE_CLI_BINARY), args);
         process.write(input.toUtf8());
@@ -61,10 +75,10 @@ class TestCliEndToEnd : public QObject {
     }
 
 private Q_SLOTS:
-    static bool startKernel(QProcess& kernel, const QString& streamRate, QString& server)
+    static bool startKernel(QProcess& kernel, const QString& streamRate, QString& server, const QString& listen = u"127.0.0.1:0"_s)
     {
         kernel.start(QStringLiteral(ORVANE_KERNEL_BINARY),
-            { u"--listen"_s, u"127.0.0.1:0"_s, u"--seed-demo"_s, u"--demo-password"_s, kPassword, u"--stream-rate"_s, streamRate });
+            { u"--listen"_s, listen, u"--seed-demo"_s, u"--demo-password"_s, kPassword, u"--stream-rate"_s, streamRate });
         if (!kernel.waitForStarted())
             return false;
         const QRegularExpression listening(uR"(listening on (http://\S+))"_s);
@@ -183,6 +197,51 @@ private Q_SLOTS:
         QCOMPARE(process.exitCode(), 0);
         const QString id = QRegularExpression(u"Conversation: (\\S+)"_s).match(QString::fromUtf8(process.readAllStandardError())).captured(1);
         QVERIFY(!id.isEmpty());
+        kernel.terminate();
+        kernel.waitForFinished(5000);
+    }
+
+    // A session kept in the keychain signs later commands in. While the server is away the
+    // user is told it cannot be reached and the session stays; once a server no longer knows
+    // it, the user is told it was rejected, and the next command finds nobody signed in.
+    void rememberedSession()
+    {
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            QSKIP("needs a session bus with a keyring (run through tests/with_keyring.sh)");
+        QProcess kernel;
+        QString server;
+        QVERIFY(startKernel(kernel, u"0"_s, server));
+        QTemporaryDir home;
+        const QProcessEnvironment env = environment(server, home, true);
+        const auto lastLine = [](const Result& r) {
+            const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+            return lines.isEmpty() ? QString() : lines.last();
+        };
+        const QStringList whoami { u"whoami"_s };
+
+        const Result login = cliIn(env, { u"--email"_s, kMember, u"--password-stdin"_s, u"login"_s }, kPassword + u"\n"_s);
+        QVERIFY2(login.status == 0, qPrintable(login.err));
+        QCOMPARE(lastLine(login), u"Signed in as %1."_s.arg(kMember));
+        const Result restored = cliIn(env, whoami);
+        QVERIFY2(restored.status == 0, qPrintable(restored.err));
+        QCOMPARE(QJsonDocument::fromJson(restored.out.toUtf8()).object().value(u"email").toString(), kMember);
+
+        kernel.terminate();
+        QVERIFY(kernel.waitForFinished(5000));
+        const Result away = cliIn(env, whoami);
+        QVERIFY2(away.status == 4, qPrintable(away.err));
+        QCOMPARE(lastLine(away), u"Can't reach the server. Check your connection."_s);
+
+        // A fresh kernel on the same address has never seen the session.
+        QString again;
+        QVERIFY(startKernel(kernel, u"0"_s, again, QUrl(server).authority()));
+        QCOMPARE(again, server);
+        const Result rejected = cliIn(env, whoami);
+        QVERIFY2(rejected.status == 3, qPrintable(rejected.err));
+        QCOMPARE(lastLine(rejected), u"The session was rejected. Run: orvane login"_s);
+        const Result forgotten = cliIn(env, whoami);
+        QCOMPARE(forgotten.status, 3);
+        QCOMPARE(forgotten.err, u"Not signed in. Run: orvane login\n"_s);
         kernel.terminate();
         kernel.waitForFinished(5000);
     }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/kernel_api/kernel_api_config.h"
+#include "core/registry/service_registry.h"
+
+#include <QCoroTask>
+#include <QString>
+
+namespace orvane {
+class AuthController;
+class ChatController;
+class LiveTransport;
+class SessionsController;
+} // namespace orvane
+
+namespace orvane::cli {
+
+/// The engine of one command: a registry of its own, filled through the app's feature bindings
+/// over the stores this command may use.
+class Engine {
+public:
+    /// Registers the stores. A remembered sign-in keeps its preferences in the settings and its
+    /// token in the server's own keychain entry; otherwise both live in memory for this run.
+    Engine(const QString& server, bool remembered);
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// Whether a session is kept for this server: before start() read from the stores directly,
+    /// after it from the auth feature's token store. The restore start() begins drops a session
+    /// the server rejects, so whether there was one is asked before.
+    QCoro::Task<bool> keepsSession();
+    /// Registers the features in the app's order; the auth controller begins its restore here.
+    void start();
+
+    // The registered features, once start() has run.
+    [[nodiscard]] AuthController& auth();
+    [[nodiscard]] LiveTransport& transport();
+    [[nodiscard]] SessionsController& sessions();
+    [[nodiscard]] ChatController& chat();
+
+private:
+    KernelApiConfig m_config;
+    ServiceRegistry m_registry;
+};
+
+} // namespace orvane::cli
