@@ -1,11 +1,12 @@
 // Cost per `content_delta` in a short and in a long conversation: decode the socket text, route
 // it to its conversation, assemble it into the streaming answer, regroup the display rows and
-// publish the row change to a list model. 20,000 deltas into one answer per round.
+// publish the row change to the chat screen's list model (DisplayRowsModel). 20,000 deltas into
+// one answer per round.
 
 #include "chat/application/chat_event_router.h"
+#include "chat/application/display_rows_model.h"
 #include "realtime/server_event.h"
 
-#include <QAbstractListModel>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -23,56 +24,6 @@ namespace {
 
 constexpr int kDeltas = 20000;
 constexpr int kRounds = 5;
-
-// What a view sees: row operations applied to a list model, never a reset.
-class RowsModel : public QAbstractListModel {
-public:
-    explicit RowsModel(const SessionState& state)
-        : m_state(state)
-        , m_count(static_cast<int>(state.displayItems().size()))
-    {
-    }
-
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : m_count;
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role != Qt::DisplayRole || !index.isValid())
-            return {};
-        return m_state.displayItems().at(index.row()).key();
-    }
-
-    void apply(const RowChanges& changes)
-    {
-        for (const RowChange& c : changes) {
-            switch (c.kind) {
-            case RowChange::Kind::Removed:
-                beginRemoveRows({}, c.first, c.first + c.count - 1);
-                m_count -= c.count;
-                endRemoveRows();
-                break;
-            case RowChange::Kind::Inserted:
-                beginInsertRows({}, c.first, c.first + c.count - 1);
-                m_count += c.count;
-                endInsertRows();
-                break;
-            case RowChange::Kind::Changed:
-                Q_EMIT dataChanged(index(c.first), index(c.first + c.count - 1));
-                ++m_changedRows;
-                break;
-            }
-        }
-    }
-
-    [[nodiscard]] qint64 changedRows() const { return m_changedRows; }
-
-private:
-    const SessionState& m_state;
-    int m_count;
-    qint64 m_changedRows = 0;
-};
 
 // A conversation of `size` messages: finished turns of question, reasoning, a tool chip and an
 // answer, ending with a question and the empty streaming answer the deltas go into.
@@ -126,8 +77,14 @@ Round runRound(int size, const std::vector<QByteArray>& texts)
         },
         assembler, tools, randomUuid, nullptr);
 
-    RowsModel model(state);
-    QObject::connect(&state, &SessionState::displayItemsChanged, &model, &RowsModel::apply);
+    // What a view sees: row operations on the model, never a reset.
+    DisplayRowsModel model;
+    model.setSessionState(&state);
+    qint64 changedRows = 0;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, &model,
+        [&changedRows](const QModelIndex& from, const QModelIndex& to) {
+            changedRows += to.row() - from.row() + 1;
+        });
 
     QElapsedTimer timer;
     timer.start();
@@ -138,7 +95,7 @@ Round runRound(int size, const std::vector<QByteArray>& texts)
     const qint64 elapsed = timer.nsecsElapsed();
     if (state.messages().size() != size || model.rowCount() != int(state.displayItems().size()))
         qFatal("the deltas did not land in the streaming answer");
-    return { double(elapsed) / 1000.0 / double(texts.size()), model.changedRows(),
+    return { double(elapsed) / 1000.0 / double(texts.size()), changedRows,
         int(state.displayItems().size()) };
 }
 

@@ -4,6 +4,7 @@
 #include "core/logging/orvane_logger.h"
 #include "l10n/app_localizations.h"
 #include "realtime/server_event.h"
+#include "sessions/application/session_rows.h"
 #include "sessions/data/sessions_api.h"
 
 #include <QSet>
@@ -80,9 +81,25 @@ qsizetype SessionsController::indexOf(const QString& sessionId) const
 
 void SessionsController::removeAll(const QString& sessionId)
 {
-    QList<SessionSummary> rows = items.items();
-    if (rows.removeIf([&](const SessionSummary& row) { return row.sessionId == sessionId; }) > 0)
-        items.assign(std::move(rows));
+    for (qsizetype i = items.size() - 1; i >= 0; --i) {
+        if (items.items()[i].sessionId == sessionId)
+            items.removeAt(i);
+    }
+}
+
+void SessionsController::resort(qsizetype index)
+{
+    // The row that changed moves itself to its place, so a view shows that row moving; other
+    // rows move only when the list was out of order.
+    const QList<SessionSummary> target = sorted(items.items());
+    const QString id = items.items()[index].sessionId;
+    for (qsizetype to = 0; to < target.size(); ++to) {
+        if (target[to].sessionId == id) {
+            items.move(index, to);
+            break;
+        }
+    }
+    updateSessionRows(items, target);
 }
 
 void SessionsController::fail(std::exception_ptr failure, const QString& event, const QString& fixedText)
@@ -115,7 +132,9 @@ QCoro::Task<bool> SessionsController::loadInitial()
         fail(failure, QStringLiteral("sessions.load_failed"));
         co_return false;
     }
-    items.assign(std::move(page->items));
+    // Rows still listed keep their place in a view; only what differs is inserted, moved,
+    // changed or removed.
+    updateSessionRows(items, page->items);
     nextCursor.set(page->nextCursor);
     co_return true;
 }
@@ -141,17 +160,17 @@ QCoro::Task<bool> SessionsController::loadMore()
         co_return false;
     }
     // A row that moved between pages on the server (new activity) is listed once.
-    QList<SessionSummary> rows = items.items();
     QSet<QString> known;
-    for (const auto& row : rows)
+    for (const auto& row : items.items())
         known.insert(row.sessionId);
+    QList<SessionSummary> fresh;
     for (auto& row : page->items) {
         if (!known.contains(row.sessionId)) {
             known.insert(row.sessionId);
-            rows.append(std::move(row));
+            fresh.append(std::move(row));
         }
     }
-    items.assign(std::move(rows));
+    items.append(std::move(fresh));
     nextCursor.set(page->nextCursor);
     co_return true;
 }
@@ -163,9 +182,8 @@ QCoro::Task<bool> SessionsController::setPinned(QString sessionId, bool pinned)
     if (index < 0)
         co_return false;
     const SessionSummary previous = items.items()[index];
-    QList<SessionSummary> rows = items.items();
-    rows[index] = previous.withPinned(pinned);
-    items.assign(sorted(std::move(rows)));
+    items.replace(index, previous.withPinned(pinned));
+    resort(index);
 
     std::exception_ptr failure;
     try {
@@ -177,9 +195,8 @@ QCoro::Task<bool> SessionsController::setPinned(QString sessionId, bool pinned)
         co_return true;
     const qsizetype now = indexOf(sessionId);
     if (now >= 0) {
-        QList<SessionSummary> restored = items.items();
-        restored[now] = previous;
-        items.assign(sorted(std::move(restored)));
+        items.replace(now, previous);
+        resort(now);
     }
     fail(failure, QStringLiteral("sessions.pin_failed"));
     co_return false;

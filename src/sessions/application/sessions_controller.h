@@ -29,7 +29,8 @@ public:
         SessionsApi& api, LocalizationsProvider localizations = {}, QObject* parent = nullptr);
     ~SessionsController() override;
 
-    /// Rows in display order.
+    /// Rows in display order. Every change is announced as the rows it inserts, removes, moves
+    /// or changes (never as a reset), so a list view keeps its place; see SessionListModel.
     ObservableList<SessionSummary> items;
     ObservableValue<std::optional<QString>> nextCursor;
     ObservableValue<bool> loading { false };
@@ -64,6 +65,8 @@ private:
     void fail(std::exception_ptr failure, const QString& event, const QString& fixedText = {});
     [[nodiscard]] qsizetype indexOf(const QString& sessionId) const;
     void removeAll(const QString& sessionId);
+    /// Puts the rows back in display order after the row at `index` changed its pin.
+    void resort(qsizetype index);
     [[nodiscard]] const AppLocalizations& texts() const;
 
     SessionsApi& m_api;

@@ -1,9 +1,9 @@
+#include "chat/application/display_rows_model.h"
 #include "chat/application/tool_event_applier.h"
 #include "chat/domain/chat_list_item.h"
 #include "chat_test_support.h"
 
 #include <QAbstractItemModelTester>
-#include <QAbstractListModel>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
@@ -48,60 +48,6 @@ QString signature(const ChatListItem& row)
         add(*m);
     return s;
 }
-
-// A list model that follows the rows only through the reported changes, the way the chat
-// screen's model does: it keeps its own copy and applies each change as a row operation.
-class RowsMirror : public QAbstractListModel {
-public:
-    explicit RowsMirror(const SessionState& state)
-        : m_state(state)
-        , m_rows(state.displayItems())
-    {
-    }
-
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(m_rows.size());
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::DisplayRole)
-            return {};
-        return m_rows[index.row()].key();
-    }
-
-    void apply(const RowChanges& changes)
-    {
-        const std::vector<ChatListItem>& source = m_state.displayItems();
-        for (const RowChange& c : changes) {
-            const int last = c.first + c.count - 1;
-            switch (c.kind) {
-            case RowChange::Kind::Removed:
-                beginRemoveRows({}, c.first, last);
-                m_rows.erase(m_rows.begin() + c.first, m_rows.begin() + last + 1);
-                endRemoveRows();
-                break;
-            case RowChange::Kind::Inserted:
-                beginInsertRows({}, c.first, last);
-                m_rows.insert(m_rows.begin() + c.first, source.begin() + c.first,
-                    source.begin() + last + 1);
-                endInsertRows();
-                break;
-            case RowChange::Kind::Changed:
-                std::copy(source.begin() + c.first, source.begin() + last + 1,
-                    m_rows.begin() + c.first);
-                Q_EMIT dataChanged(index(c.first), index(last));
-                break;
-            }
-        }
-    }
-
-    [[nodiscard]] const std::vector<ChatListItem>& rows() const { return m_rows; }
-
-private:
-    const SessionState& m_state;
-    std::vector<ChatListItem> m_rows;
-};
 
 } // namespace
 
@@ -195,8 +141,11 @@ void TestDisplayRows::randomChangesMatchFullRegrouping()
     SessionState state(u"s"_s);
     int toolUses = 0;
 
-    RowsMirror mirror(state);
-    QAbstractItemModelTester tester(&mirror, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    // The model follows the rows only through the reported changes, as a view sees them.
+    DisplayRowsModel model;
+    model.setSessionState(&state);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelAboutToBeReset);
     std::vector<QString> previous; // signatures of the rows before the change
     RowChanges reported;
     bool published = false;
@@ -204,7 +153,6 @@ void TestDisplayRows::randomChangesMatchFullRegrouping()
         // One operation may publish more than once; a view applies them in turn.
         reported.insert(reported.end(), changes.begin(), changes.end());
         published = true;
-        mirror.apply(changes);
     });
 
     const auto pick = [&](int size) { return static_cast<int>(random.bounded(quint32(size))); };
@@ -336,9 +284,10 @@ void TestDisplayRows::randomChangesMatchFullRegrouping()
                 qPrintable(u"step %1 (%2) row %3: %4 vs %5"_s.arg(step).arg(what).arg(i).arg(
                     rows[i].key(), expected[i].key())));
 
-        QCOMPARE(mirror.rows().size(), rows.size());
+        QCOMPARE(size_t(model.count()), rows.size());
         for (size_t i = 0; i < rows.size(); ++i)
-            QVERIFY(mirror.rows()[i].sameShape(rows[i]));
+            QVERIFY(model.item(int(i)).sameShape(rows[i]));
+        QCOMPARE(resets.size(), 0);
 
         // Replay the reported changes over the previous rows.
         struct Slot {
