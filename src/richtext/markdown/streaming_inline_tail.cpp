@@ -22,52 +22,10 @@ namespace orvane::markdown {
 namespace {
 
 using streaming::isGap;
-using streaming::isPlainCharacter;
-
-/// Text that an open construct leaves behind: an emphasis, strike or bracket opener without a
-/// partner, a backtick string or dollar without a closer, raw HTML. Code and math content are
-/// not text; a backslash never reaches this path.
-bool leavesSomethingOpen(const InlineSpans& spans)
-{
-    for (const InlineSpan& span : spans) {
-        if (span.kind != InlineSpan::Kind::Text)
-            continue;
-        for (const QChar c : span.text) {
-            switch (c.unicode()) {
-            case u'*':
-            case u'_':
-            case u'~':
-            case u'`':
-            case u'$':
-            case u'[':
-            case u'<':
-            case u'\\':
-                return true;
-            default:
-                break;
-            }
-        }
-    }
-    return false;
-}
-
-bool allPlain(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), isPlainCharacter);
-}
-
-/// Words an autolink could start in or grow into: "www.", a scheme's ":", an email's "@".
-bool mayStartAutolink(QStringView text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u':' || c == u'@')
-            return true;
-        if ((c == u'w' || c == u'W') && i + 2 < text.size() && text.at(i + 1).toLower() == u'w' && text.at(i + 2).toLower() == u'w')
-            return true;
-    }
-    return false;
-}
+using streaming::isPlainText;
+using streaming::leavesSomethingOpen;
+using streaming::mayStartAutolink;
+using streaming::textSpan;
 
 int nodeDepth(const QList<MarkdownNode>& nodes, int limit)
 {
@@ -81,50 +39,6 @@ int nodeDepth(const QList<MarkdownNode>& nodes, int limit)
     return deepest;
 }
 
-/// The spans holding the document-order last inline content of a block, following the
-/// renderer: a paragraph's spans; in a list, the last item's last block, or its own spans.
-const InlineSpans* lastInlineSpans(const MarkdownBlock& block, int depth)
-{
-    if (block.kind == MarkdownBlock::Kind::Paragraph || (depth == 0 && block.kind == MarkdownBlock::Kind::Heading))
-        return &block.spans;
-    if (block.kind != MarkdownBlock::Kind::List || block.items.isEmpty() || depth > 8)
-        return nullptr;
-    const ListItem& item = block.items.last();
-    if (item.blocks.isEmpty())
-        return &item.spans;
-    return item.blocks.last() ? lastInlineSpans(*item.blocks.last(), depth + 1) : nullptr;
-}
-
-BlockPtr withLastInlineSpans(const MarkdownBlock& block, InlineSpans spans, int depth)
-{
-    auto copy = std::make_shared<MarkdownBlock>(block);
-    if (block.kind == MarkdownBlock::Kind::Paragraph || (depth == 0 && block.kind == MarkdownBlock::Kind::Heading)) {
-        copy->spans = std::move(spans);
-        return copy;
-    }
-    if (block.kind != MarkdownBlock::Kind::List || block.items.isEmpty() || depth > 8)
-        return nullptr;
-    ListItem& item = copy->items.last();
-    if (item.blocks.isEmpty()) {
-        item.spans = std::move(spans);
-        return copy;
-    }
-    if (!item.blocks.last())
-        return nullptr;
-    BlockPtr inner = withLastInlineSpans(*item.blocks.last(), std::move(spans), depth + 1);
-    if (!inner)
-        return nullptr;
-    item.blocks.last() = std::move(inner);
-    return copy;
-}
-
-InlineSpan textSpan(QString text)
-{
-    InlineSpan span;
-    span.text = std::move(text);
-    return span;
-}
-
 } // namespace
 
 bool StreamingMarkdown::startParagraphWithoutParsing(qsizetype from)
@@ -133,12 +47,8 @@ bool StreamingMarkdown::startParagraphWithoutParsing(qsizetype from)
     // letter at the margin, so it is a paragraph whatever follows on that line, or it is an ATX
     // heading with words after its opening. Its words are read like the last words of a line.
     const QStringView line = QStringView(m_text).sliced(from);
-    if (line.isEmpty() || wrappedMode() || m_referencesPossible)
+    if (line.isEmpty() || wrappedMode() || m_referencesPossible || streaming::holdsLineBreakOrBackslash(line))
         return false;
-    for (const QChar c : line) {
-        if (c == u'\n' || c == u'\r' || c == u'\\')
-            return false;
-    }
     qsizetype contentStart = from;
     int level = 0;
     if (!line.front().isLetter()) {
@@ -149,9 +59,7 @@ bool StreamingMarkdown::startParagraphWithoutParsing(qsizetype from)
             ++level;
         contentStart = from + *text;
     }
-    qsizetype end = m_text.size();
-    while (end > contentStart && isGap(m_text.at(end - 1)))
-        --end;
+    const qsizetype end = streaming::endBeforeTrailingGaps(m_text, contentStart);
     if (end <= contentStart)
         return false;
     std::optional<streaming::SimpleInline> simple = streaming::parseSimpleInline(QStringView(m_text).sliced(contentStart, end - contentStart));
@@ -178,58 +86,17 @@ bool StreamingMarkdown::startParagraphWithoutParsing(qsizetype from)
 
 namespace {
 
-/// An item's first line: indentation (spaces), marker, 1 to 4 spaces, a letter.
-struct ItemLine {
-    qsizetype indent = 0;
-    bool ordered = false;
-    QChar marker; ///< the bullet, or the delimiter after the digits
-    qsizetype content = 0; ///< where the words start
-};
-
-std::optional<ItemLine> itemLine(QStringView line)
-{
-    ItemLine item;
-    qsizetype at = 0;
-    while (at < line.size() && line.at(at) == u' ')
-        ++at;
-    item.indent = at;
-    while (at < line.size() && line.at(at).unicode() < 0x80 && line.at(at).isDigit())
-        ++at;
-    item.ordered = at > item.indent;
-    if (at >= line.size() || at - item.indent > 9)
-        return std::nullopt;
-    item.marker = line.at(at);
-    if (!(item.ordered ? (item.marker == u'.' || item.marker == u')')
-                       : (item.marker == u'-' || item.marker == u'+' || item.marker == u'*')))
-        return std::nullopt;
-    const qsizetype spaces = ++at;
-    while (at < line.size() && line.at(at) == u' ')
-        ++at;
-    if (at == spaces || at - spaces > 4 || at >= line.size() || !line.at(at).isLetter())
-        return std::nullopt;
-    item.content = at;
-    return item;
-}
-
-bool sameMarker(const ItemLine& a, const ItemLine& b)
-{
-    return a.indent == b.indent && a.ordered == b.ordered && a.marker == b.marker;
-}
-
 /// The list with a sibling item appended at `depth` levels of last-item nesting.
-BlockPtr withNewItem(const MarkdownBlock& list, int depth, const ItemLine& line, const InlineSpans& spans)
+BlockPtr withNewItem(const MarkdownBlock& list, int depth, const streaming::ItemLine& line, const InlineSpans& spans)
 {
     if (list.kind != MarkdownBlock::Kind::List || list.items.isEmpty())
         return nullptr;
     auto copy = std::make_shared<MarkdownBlock>(list);
     if (depth == 0) {
-        if (list.ordered != line.ordered)
+        const std::optional<qint64> start = streaming::firstItemNumber(list);
+        if (list.ordered != line.ordered || !start)
             return nullptr;
-        bool numeric = true;
-        const qint64 start = list.ordered ? QStringView(list.items.first().marker).chopped(1).toLongLong(&numeric) : 0;
-        if (!numeric)
-            return nullptr;
-        copy->items.append(ListItem { list.ordered ? QString::number(start + list.items.size()) + u'.' : u"•"_s, spans, {} });
+        copy->items.append(ListItem { list.ordered ? QString::number(*start + list.items.size()) + u'.' : u"•"_s, spans, {} });
         return copy;
     }
     ListItem& last = copy->items.last();
@@ -262,7 +129,7 @@ bool StreamingMarkdown::appendListItem(QStringView delta)
     qsizetype lineStart = previousLength;
     QString line;
     if (delta.front() == u'\n') {
-        if (list.after != previousLength || m_text.back() == u'\n' || m_text.back() == u'\r')
+        if (list.after != previousLength || streaming::isLineBreak(m_text.back()))
             return false;
         ++lineStart;
         line = delta.sliced(1).toString();
@@ -273,28 +140,24 @@ bool StreamingMarkdown::appendListItem(QStringView delta)
             return false;
         line = m_text.sliced(lineStart) + delta.toString();
     }
-    for (const QChar c : std::as_const(line)) {
-        if (c == u'\n' || c == u'\r' || c == u'\\')
-            return false;
-    }
-    const std::optional<ItemLine> item = itemLine(line);
+    if (streaming::holdsLineBreakOrBackslash(line))
+        return false;
+    const std::optional<streaming::ItemLine> item = streaming::itemLine(line);
     if (!item)
         return false;
     int depth = -1;
-    const std::optional<ItemLine> top = itemLine(QStringView(m_text).sliced(list.lastItemStart));
-    if (top && sameMarker(*top, *item) && list.block->ordered == item->ordered) {
+    const std::optional<streaming::ItemLine> top = streaming::itemLine(QStringView(m_text).sliced(list.lastItemStart));
+    if (top && top->sameMarker(*item) && list.block->ordered == item->ordered) {
         depth = 0;
     } else {
         // A sibling of the item on the line before, in the deepest list of the last items.
-        qsizetype beforeStart = lineStart - 1;
-        while (beforeStart > 0 && m_text.at(beforeStart - 1) != u'\n' && m_text.at(beforeStart - 1) != u'\r')
-            --beforeStart;
-        const std::optional<ItemLine> before = itemLine(QStringView(m_text).sliced(beforeStart, lineStart - 1 - beforeStart));
-        if (!before || !sameMarker(*before, *item) || beforeStart <= list.lastItemStart)
+        const qsizetype beforeStart = streaming::lineStartBefore(m_text, lineStart - 1);
+        const std::optional<streaming::ItemLine> before = streaming::itemLine(QStringView(m_text).sliced(beforeStart, lineStart - 1 - beforeStart));
+        if (!before || !before->sameMarker(*item) || beforeStart <= list.lastItemStart)
             return false;
         const MarkdownBlock* at = list.block.get();
         int levels = 0;
-        while (levels < 8 && !at->items.isEmpty() && !at->items.last().blocks.isEmpty() && at->items.last().blocks.last()
+        while (levels < streaming::maxListDepth && !at->items.isEmpty() && !at->items.last().blocks.isEmpty() && at->items.last().blocks.last()
             && at->items.last().blocks.last()->kind == MarkdownBlock::Kind::List) {
             at = at->items.last().blocks.last().get();
             ++levels;
@@ -303,9 +166,7 @@ bool StreamingMarkdown::appendListItem(QStringView delta)
             return false;
         depth = levels;
     }
-    qsizetype end = line.size();
-    while (end > item->content && isGap(line.at(end - 1)))
-        --end;
+    const qsizetype end = streaming::endBeforeTrailingGaps(line, item->content);
     std::optional<streaming::SimpleInline> simple = streaming::parseSimpleInline(QStringView(line).sliced(item->content, end - item->content));
     m_parsedCharacters += end - item->content;
     ++m_inlineParses;
@@ -338,9 +199,7 @@ void StreamingMarkdown::captureInlineTail(const MarkdownNode* lastNode)
     const bool heading = last.shape == ParsedBlock::Shape::Heading;
     if (!last.block || last.after != m_text.size() || (last.shape != ParsedBlock::Shape::Paragraph && !list && !heading))
         return;
-    qsizetype lineStart = m_text.size();
-    while (lineStart > 0 && m_text.at(lineStart - 1) != u'\n' && m_text.at(lineStart - 1) != u'\r')
-        --lineStart;
+    const qsizetype lineStart = streaming::lineStartBefore(m_text, m_text.size());
     const QStringView line = QStringView(m_text).sliced(lineStart);
     qsizetype contentStart = lineStart + streaming::contentStart(line, list);
     if (heading) {
@@ -358,18 +217,14 @@ void StreamingMarkdown::captureInlineTail(const MarkdownNode* lastNode)
         return;
     // A top-level paragraph shows exactly its children's spans; in a list, the spans found by
     // following the renderer must be the last paragraph's.
-    const InlineSpans* shown = lastInlineSpans(*last.block, 0);
+    const InlineSpans* shown = streaming::lastSpans(*last.block);
     if (!shown || shown->isEmpty() || (list && *shown != MarkdownInlineRenderer::inlineSpans(paragraph->children))
         || leavesSomethingOpen(*shown))
         return;
-    InlineSpans spans = *shown;
-    qsizetype end = m_text.size();
-    while (end > contentStart && isGap(m_text.at(end - 1)))
-        --end;
     m_inline.valid = true;
     m_inline.contentStart = contentStart;
     m_inline.heading = heading;
-    m_inline.current = { std::move(spans), end, paragraph->children.last().isText() };
+    m_inline.current = { *shown, streaming::endBeforeTrailingGaps(m_text, contentStart), paragraph->children.last().isText() };
 }
 
 bool StreamingMarkdown::appendToInlineTail(QStringView delta)
@@ -378,10 +233,8 @@ bool StreamingMarkdown::appendToInlineTail(QStringView delta)
     if (!tail.valid || delta.isEmpty() || m_entries.isEmpty() || !m_entries.last().block || wrappedMode()
         || m_referencesPossible || m_tailHasBackslash)
         return false;
-    for (const QChar c : delta) {
-        if (c == u'\n' || c == u'\r' || c == u'\\' || (tail.heading && c == u'#'))
-            return false;
-    }
+    if (streaming::holdsLineBreakOrBackslash(delta) || (tail.heading && delta.contains(u'#')))
+        return false;
     // A link reference definition anywhere changes links everywhere: the full path handles it.
     if (delta.contains(u':') && (delta.contains(u"]:"_s) || (delta.front() == u':' && !m_text.isEmpty() && m_text.back() == u']')))
         return false;
@@ -393,9 +246,7 @@ bool StreamingMarkdown::appendToInlineTail(QStringView delta)
         return false;
     };
 
-    qsizetype contentEnd = text.size();
-    while (contentEnd > tail.contentStart && isGap(text.at(contentEnd - 1)))
-        --contentEnd;
+    const qsizetype contentEnd = streaming::endBeforeTrailingGaps(text, tail.contentStart);
 
     qsizetype parsed = -1; // characters handed to the parser for this delta; -1 when none
     // The words after a closed prefix, parsed on their own and joined to it.
@@ -413,7 +264,7 @@ bool StreamingMarkdown::appendToInlineTail(QStringView delta)
         bool firstIsText = true;
         bool lastIsText = true;
         bool closed = true;
-        if (allPlain(words) && !mayStartAutolink(words)) {
+        if (isPlainText(words) && !mayStartAutolink(words)) {
             wordSpans.append(textSpan(words.toString()));
         } else {
             std::optional<streaming::SimpleInline> simple = streaming::parseSimpleInline(words);
@@ -476,7 +327,7 @@ bool StreamingMarkdown::appendToInlineTail(QStringView delta)
             tail.hasCheckpoint = true;
             outcome = evaluateAfter(current, spans, closedResult);
         } else if (current.lastIsText && current.end > tail.contentStart && text.at(current.end - 1).isLetterOrNumber()
-            && !text.at(current.end - 1).isSurrogate() && allPlain(delta)) {
+            && !text.at(current.end - 1).isSurrogate() && isPlainText(delta)) {
             // Plain characters continuing the last word of plain text: no delimiter at the seam.
             qsizetype wordStart = current.end;
             while (wordStart > tail.contentStart && !isGap(text.at(wordStart - 1)))
@@ -507,7 +358,7 @@ bool StreamingMarkdown::appendToInlineTail(QStringView delta)
                 --cut;
             const QStringView cutAway = text.sliced(cut, current.end - cut);
             const QStringView word = text.sliced(wordStart, current.end - wordStart);
-            if (cut > tail.contentStart && wordStart > cut && current.lastIsText && allPlain(word) && !mayStartAutolink(word)
+            if (cut > tail.contentStart && wordStart > cut && current.lastIsText && isPlainText(word) && !mayStartAutolink(word)
                 && current.spans.last().text.endsWith(cutAway)) {
                 ClosedInline prefix = current;
                 QString& last = prefix.spans.last().text;
@@ -530,7 +381,10 @@ bool StreamingMarkdown::appendToInlineTail(QStringView delta)
     Entry& last = m_entries.last();
     // Whitespace alone shows nothing new; anything else does.
     if (!std::all_of(delta.begin(), delta.end(), isGap)) {
-        BlockPtr updated = withLastInlineSpans(*last.block, spans, 0);
+        BlockPtr updated = streaming::withLastSpans(*last.block, [&spans](InlineSpans& shown) {
+            shown = std::move(spans);
+            return true;
+        });
         if (!updated)
             return fail();
         last.block = updated;

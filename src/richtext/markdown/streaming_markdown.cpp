@@ -20,37 +20,6 @@ bool endsInInlineText(const ParsedBlock& parsed)
         && streaming::lastParagraph(parsed.node) != nullptr;
 }
 
-/// Offsets of the first `count` line starts of a text, counting line breaks as the parser
-/// does ("\n", "\r\n" and a lone "\r").
-class LineOffsets {
-public:
-    explicit LineOffsets(QStringView text)
-        : m_text(text)
-    {
-    }
-    /// Offset of the (1-based) line; cheapest when asked in increasing order.
-    qsizetype offsetOf(int line)
-    {
-        if (line < m_line) {
-            m_line = 1;
-            m_offset = 0;
-        }
-        while (m_line < line && m_offset < m_text.size()) {
-            const QChar c = m_text.at(m_offset++);
-            if (c == u'\r' && m_offset < m_text.size() && m_text.at(m_offset) == u'\n')
-                ++m_offset;
-            if (c == u'\n' || c == u'\r')
-                ++m_line;
-        }
-        return m_offset;
-    }
-
-private:
-    QStringView m_text;
-    int m_line = 1;
-    qsizetype m_offset = 0;
-};
-
 } // namespace
 
 const BlockList& StreamingMarkdown::blocks() const
@@ -129,9 +98,7 @@ void StreamingMarkdown::update(qsizetype previousLength)
         changed = previousFixed;
         if (!wrapped) {
             finishedParagraph = finishedBlockEnd(previousLength);
-            changed = previousLength;
-            while (changed > 0 && m_text.at(changed - 1) != u'\n' && m_text.at(changed - 1) != u'\r')
-                --changed;
+            changed = streaming::lineStartBefore(m_text, previousLength);
         }
     }
     m_parsedWrapped = wrapped;
@@ -180,7 +147,7 @@ void StreamingMarkdown::update(qsizetype previousLength)
     ++m_blockParses;
     QList<ParsedBlock> parsedBlocks = parseMarkdownBlocks(suffix);
     QList<qsizetype> starts(parsedBlocks.size(), -1);
-    LineOffsets lines(suffix);
+    streaming::LineOffsets lines(suffix);
     for (qsizetype i = 0; i < parsedBlocks.size(); ++i) {
         if (parsedBlocks[i].startLine >= 1)
             starts[i] = from + lines.offsetOf(parsedBlocks[i].startLine);
@@ -238,20 +205,13 @@ qsizetype StreamingMarkdown::finishedBlockEnd(qsizetype previousLength) const
             return -1;
         ++pos;
     }
-    while (pos < text.size() && (text.at(pos) == u' ' || text.at(pos) == u'\t'))
+    while (pos < text.size() && streaming::isGap(text.at(pos)))
         ++pos;
     if (pos >= text.size() || text.at(pos) != u'\n')
         return -1;
     ++pos;
-    if (last.shape == ParsedBlock::Shape::List) {
-        // At the margin only a new item continues the list.
-        if (pos >= text.size())
-            return -1;
-        const QChar first = text.at(pos);
-        if (streaming::isGap(first) || first == u'-' || first == u'+' || first == u'*' || first == u'\n' || first == u'\r'
-            || (first.unicode() < 0x80 && first.isDigit()))
-            return -1;
-    }
+    if (last.shape == ParsedBlock::Shape::List && (pos >= text.size() || streaming::mayContinueList(text.at(pos))))
+        return -1;
     return pos;
 }
 
@@ -268,7 +228,7 @@ bool StreamingMarkdown::appendLineBreak(QStringView delta)
     Entry& last = m_entries.last();
     const qsizetype previousLength = m_text.size();
     if (!last.endsInParagraph || !last.block || last.after != previousLength || previousLength == 0
-        || m_text.back() == u'\n' || m_text.back() == u'\r')
+        || streaming::isLineBreak(m_text.back()))
         return false;
     m_text.append(delta);
     last.after = previousLength + 1;
@@ -364,11 +324,7 @@ bool StreamingMarkdown::listClosedBefore(const Entry& list, qsizetype changed) c
         blank = true;
         pos = end + 1;
     }
-    if (!blank || pos > changed || pos >= text.size())
-        return false;
-    const QChar first = text.at(pos);
-    return !(streaming::isGap(first) || first == u'-' || first == u'+' || first == u'*' || first == u'\n' || first == u'\r'
-        || (first.unicode() < 0x80 && first.isDigit()));
+    return blank && pos <= changed && pos < text.size() && !streaming::mayContinueList(text.at(pos));
 }
 
 bool StreamingMarkdown::updateLastListItem(qsizetype changed)
@@ -384,7 +340,7 @@ bool StreamingMarkdown::updateLastListItem(qsizetype changed)
         qsizetype i = lineStart;
         while (i < m_text.size() && streaming::isGap(m_text.at(i)))
             ++i;
-        while (i < m_text.size() && m_text.at(i).unicode() < 0x80 && m_text.at(i).isDigit())
+        while (i < m_text.size() && streaming::isAsciiDigit(m_text.at(i)))
             ++i;
         return i < m_text.size() ? m_text.at(i) : QChar();
     };
@@ -406,23 +362,22 @@ bool StreamingMarkdown::updateLastListItem(qsizetype changed)
         if (parsed.startLine < 1)
             return false;
     }
-    bool numeric = true;
-    const qint64 start = list.block->ordered ? QStringView(list.block->items.first().marker).chopped(1).toLongLong(&numeric) : 0;
-    if (!numeric)
+    const std::optional<qint64> start = streaming::firstItemNumber(*list.block);
+    if (!start)
         return false;
 
     auto joined = std::make_shared<MarkdownBlock>(*list.block);
     joined->items.removeLast();
     for (ListItem item : tail->items) {
         if (joined->ordered)
-            item.marker = QString::number(start + joined->items.size()) + u'.';
+            item.marker = QString::number(*start + joined->items.size()) + u'.';
         joined->items.append(std::move(item));
     }
-    LineOffsets lines(suffix);
+    streaming::LineOffsets lines(suffix);
     const ParsedBlock& first = parsedBlocks.first();
     list.block = joined;
     m_blocks.last() = std::move(joined);
-    list.endsInParagraph = streaming::lastParagraph(first.node) != nullptr;
+    list.endsInParagraph = endsInInlineText(first);
     list.lastItemStart = first.lastItemLine >= 1 ? from + lines.offsetOf(first.lastItemLine) : -1;
     list.after = first.endLine >= first.startLine ? from + lines.offsetOf(first.endLine + 1) : -1;
     for (qsizetype i = 1; i < parsedBlocks.size(); ++i) {

@@ -1,8 +1,5 @@
-#include "math_delimiters.h"
 #include "streaming_markdown.h"
 #include "streaming_text_rules.h"
-
-using namespace Qt::StringLiterals;
 
 namespace orvane::markdown {
 
@@ -14,7 +11,8 @@ namespace orvane::markdown {
 namespace {
 
 using streaming::contentStart;
-using streaming::isPlainCharacter;
+using streaming::isPlainText;
+using streaming::mayStartAutolink;
 
 bool isPlainTextSpan(const InlineSpan& span, QChar end)
 {
@@ -38,34 +36,8 @@ bool appendToSpans(InlineSpans& spans, const QString& text, QChar end, bool newS
     }
     if (!newSpan || spans.isEmpty())
         return false;
-    InlineSpan span;
-    span.text = text;
-    spans.append(std::move(span));
+    spans.append(streaming::textSpan(text));
     return true;
-}
-
-/// The block with `text` appended to its document-order last inline content; null when that
-/// cannot be done without a parse.
-BlockPtr withAppendedText(const MarkdownBlock& block, const QString& text, QChar end, bool newSpan, int depth)
-{
-    if (depth > 8)
-        return nullptr;
-    if (block.kind == MarkdownBlock::Kind::Paragraph) {
-        auto copy = std::make_shared<MarkdownBlock>(block);
-        return appendToSpans(copy->spans, text, end, newSpan) ? copy : nullptr;
-    }
-    if (block.kind != MarkdownBlock::Kind::List || block.items.isEmpty())
-        return nullptr;
-    const ListItem& item = block.items.last();
-    auto copy = std::make_shared<MarkdownBlock>(block);
-    if (!item.blocks.isEmpty()) {
-        BlockPtr inner = withAppendedText(*item.blocks.last(), text, end, newSpan, depth + 1);
-        if (!inner)
-            return nullptr;
-        copy->items.last().blocks.last() = std::move(inner);
-        return copy;
-    }
-    return appendToSpans(copy->items.last().spans, text, end, newSpan) ? copy : nullptr;
 }
 
 } // namespace
@@ -77,9 +49,7 @@ bool StreamingMarkdown::appendWithoutParsing(QStringView delta)
     const Entry& last = m_entries.last();
     if (!last.block || delta.contains(u'\n') || delta.contains(u'\r'))
         return false;
-    qsizetype lineStart = m_text.size();
-    while (lineStart > 0 && m_text.at(lineStart - 1) != u'\n' && m_text.at(lineStart - 1) != u'\r')
-        --lineStart;
+    const qsizetype lineStart = streaming::lineStartBefore(m_text, m_text.size());
     if (lineStart <= last.start && last.shape != ParsedBlock::Shape::Paragraph && last.shape != ParsedBlock::Shape::List)
         return false;
     if (lineStart < last.start)
@@ -89,25 +59,20 @@ bool StreamingMarkdown::appendWithoutParsing(QStringView delta)
     BlockPtr updated;
     if (last.shape == ParsedBlock::Shape::FencedCode && last.block->kind == MarkdownBlock::Kind::Code) {
         // Inside an open fence only a line starting with a fence character can end it, and
-        // only code that starts as "$$" or "\[" can turn into math.
-        // The parser turns NUL into U+FFFD and our delimiter protection does the same with
-        // lone surrogates (half of a pair may arrive alone) and the private delimiter
-        // characters: such text takes the full path.
-        const bool verbatim = std::all_of(delta.begin(), delta.end(), [](QChar c) {
-            return c.unicode() != 0 && !c.isSurrogate()
-                && !(c.unicode() >= delimiter::openBracket && c.unicode() <= delimiter::closeParen);
-        });
+        // only code that starts as "$$" or "\[" can turn into math. Characters that the parser
+        // or our delimiter protection rewrite take the full path.
         const qsizetype first = contentStart(line, false);
         const QString code = last.block->code + delta.toString();
         const QStringView trimmed = QStringView(code).trimmed();
-        if (!verbatim || lineStart == last.start || first >= line.size() || line.at(first) == u'`' || line.at(first) == u'~'
-            || trimmed.isEmpty() || trimmed.startsWith(u"$$") || trimmed.startsWith(u"\\["))
+        if (!std::all_of(delta.begin(), delta.end(), streaming::isKeptVerbatim) || first >= line.size()
+            || line.at(first) == u'`' || line.at(first) == u'~' || trimmed.isEmpty() || trimmed.startsWith(u"$$")
+            || trimmed.startsWith(u"\\["))
             return false;
         auto copy = std::make_shared<MarkdownBlock>(*last.block);
         copy->code = code;
         updated = std::move(copy);
     } else if (last.shape == ParsedBlock::Shape::Paragraph || last.shape == ParsedBlock::Shape::List) {
-        if (!std::all_of(delta.begin(), delta.end(), isPlainCharacter))
+        if (!isPlainText(delta))
             return false;
         // What came before (spaces aside, which the paragraph drops at its end for now) must
         // end in a letter or digit, so no delimiter sits at the seam; the line must start
@@ -130,9 +95,9 @@ bool StreamingMarkdown::appendWithoutParsing(QStringView delta)
         const qsizetype first = contentStart(line, last.shape == ParsedBlock::Shape::List);
         if (first >= line.size() || !line.at(first).isLetter())
             return false;
-        // Autolinks grow with the word they are in: no "www", "@" or ":" in the last word.
-        // Nor in the word before the seam: an autolink whose target is refused shows as
-        // plain text that the next words do not join.
+        // Autolinks grow with the word they are in: none may start in the last word. Nor in
+        // the word before the seam: an autolink whose target is refused shows as plain text
+        // that the next words do not join.
         qsizetype wordStart = line.size();
         while (wordStart > 0 && !line.at(wordStart - 1).isSpace())
             --wordStart;
@@ -140,16 +105,13 @@ bool StreamingMarkdown::appendWithoutParsing(QStringView delta)
         while (seamWordStart > 0 && !line.at(seamWordStart - 1).isSpace())
             --seamWordStart;
         const QString lastWord = line.mid(wordStart).toString() + delta.toString();
-        const QStringView seamWord = line.sliced(seamWordStart, seam - lineStart - seamWordStart);
-        for (const QStringView word : { QStringView(lastWord), seamWord }) {
-            if (word.contains(u"www"_s, Qt::CaseInsensitive) || word.contains(u'@') || word.contains(u':'))
-                return false;
-        }
+        if (mayStartAutolink(lastWord) || mayStartAutolink(line.sliced(seamWordStart, seam - lineStart - seamWordStart)))
+            return false;
         // Trailing spaces of a paragraph are not part of its text until more text follows.
         QString appended = m_text.mid(seam) + delta.toString();
         while (!appended.isEmpty() && appended.back() == u' ')
             appended.chop(1);
-        updated = withAppendedText(*last.block, appended, end, closer, 0);
+        updated = streaming::withLastSpans(*last.block, [&](InlineSpans& spans) { return appendToSpans(spans, appended, end, closer); });
     }
     if (!updated)
         return false;
