@@ -15,9 +15,6 @@ namespace orvane::markdown {
 // the inline parse of the whole line is the parse before the cut, the whitespace, and the parse
 // of the words after it on their own; only those words are parsed. Each delta re-parses only
 // the words since the last such cut; plain words are appended with no parse at all.
-//
-// Block structure stays put meanwhile: the line's start already rules out every block construct
-// (lineKeepsItsBlock), and no delta here holds a line break, backslash or "]:".
 
 namespace {
 
@@ -41,158 +38,13 @@ int nodeDepth(const QList<MarkdownNode>& nodes, int limit)
 
 } // namespace
 
-bool StreamingMarkdown::startParagraphWithoutParsing(qsizetype from)
-{
-    // A blank line closed everything before; the text after it is one line that starts with a
-    // letter at the margin, so it is a paragraph whatever follows on that line, or it is an ATX
-    // heading with words after its opening. Its words are read like the last words of a line.
-    const QStringView line = QStringView(m_text).sliced(from);
-    if (line.isEmpty() || wrappedMode() || m_referencesPossible || streaming::holdsLineBreakOrBackslash(line))
-        return false;
-    qsizetype contentStart = from;
-    int level = 0;
-    if (!line.front().isLetter()) {
-        const std::optional<qsizetype> text = streaming::atxHeadingContent(line);
-        if (line.front() != u'#' || !text)
-            return false;
-        while (line.at(level) == u'#')
-            ++level;
-        contentStart = from + *text;
-    }
-    const qsizetype end = streaming::endBeforeTrailingGaps(m_text, contentStart);
-    if (end <= contentStart)
-        return false;
-    std::optional<streaming::SimpleInline> simple = streaming::parseSimpleInline(QStringView(m_text).sliced(contentStart, end - contentStart));
-    m_parsedCharacters += end - contentStart;
-    ++m_inlineParses;
-    if (!simple || simple->spans.isEmpty() || leavesSomethingOpen(simple->spans))
-        return false;
-    InlineSpans spans = std::move(simple->spans);
-    auto block = std::make_shared<MarkdownBlock>();
-    block->kind = level > 0 ? MarkdownBlock::Kind::Heading : MarkdownBlock::Kind::Paragraph;
-    block->headingLevel = level;
-    block->spans = spans;
-    m_entries.append(Entry { from, block, m_text.size(), true,
-        level > 0 ? ParsedBlock::Shape::Heading : ParsedBlock::Shape::Paragraph, true, -1 });
-    m_blocks.append(std::move(block));
-    m_blank = false;
-    m_inline = {};
-    m_inline.valid = true;
-    m_inline.heading = level > 0;
-    m_inline.contentStart = contentStart;
-    m_inline.current = { std::move(spans), end, simple->lastIsText };
-    return true;
-}
-
-namespace {
-
-/// The list with a sibling item appended at `depth` levels of last-item nesting.
-BlockPtr withNewItem(const MarkdownBlock& list, int depth, const streaming::ItemLine& line, const InlineSpans& spans)
-{
-    if (list.kind != MarkdownBlock::Kind::List || list.items.isEmpty())
-        return nullptr;
-    auto copy = std::make_shared<MarkdownBlock>(list);
-    if (depth == 0) {
-        const std::optional<qint64> start = streaming::firstItemNumber(list);
-        if (list.ordered != line.ordered || !start)
-            return nullptr;
-        copy->items.append(ListItem { list.ordered ? QString::number(*start + list.items.size()) + u'.' : u"•"_s, spans, {} });
-        return copy;
-    }
-    ListItem& last = copy->items.last();
-    if (last.blocks.isEmpty() || !last.blocks.last())
-        return nullptr;
-    BlockPtr inner = withNewItem(*last.blocks.last(), depth - 1, line, spans);
-    if (!inner)
-        return nullptr;
-    last.blocks.last() = std::move(inner);
-    return copy;
-}
-
-} // namespace
-
-bool StreamingMarkdown::appendListItem(QStringView delta)
-{
-    // A line break and a new item at the margin and with the marker of the list's last item,
-    // or of the item on the line before (in a nested list), with words after it: the item
-    // before is closed by it as it was, and the new item is a paragraph of those words.
-    if (m_entries.isEmpty() || wrappedMode() || m_referencesPossible || delta.isEmpty() || m_text.isEmpty())
-        return false;
-    Entry& list = m_entries.last();
-    const qsizetype previousLength = m_text.size();
-    if (list.shape != ParsedBlock::Shape::List || !list.endsInParagraph || !list.block || list.block->kind != MarkdownBlock::Kind::List
-        || list.block->items.isEmpty() || list.lastItemStart < 0)
-        return false;
-    // The new line: all of it after the line break that ends the list's last line, which is
-    // either the first character of the delta or already in the text (then only spaces of the
-    // new line may be too).
-    qsizetype lineStart = previousLength;
-    QString line;
-    if (delta.front() == u'\n') {
-        if (list.after != previousLength || streaming::isLineBreak(m_text.back()))
-            return false;
-        ++lineStart;
-        line = delta.sliced(1).toString();
-    } else {
-        while (lineStart > 0 && m_text.at(lineStart - 1) == u' ')
-            --lineStart;
-        if (lineStart == 0 || m_text.at(lineStart - 1) != u'\n' || list.after != lineStart)
-            return false;
-        line = m_text.sliced(lineStart) + delta.toString();
-    }
-    if (streaming::holdsLineBreakOrBackslash(line))
-        return false;
-    const std::optional<streaming::ItemLine> item = streaming::itemLine(line);
-    if (!item)
-        return false;
-    int depth = -1;
-    const std::optional<streaming::ItemLine> top = streaming::itemLine(QStringView(m_text).sliced(list.lastItemStart));
-    if (top && top->sameMarker(*item) && list.block->ordered == item->ordered) {
-        depth = 0;
-    } else {
-        // A sibling of the item on the line before, in the deepest list of the last items.
-        const qsizetype beforeStart = streaming::lineStartBefore(m_text, lineStart - 1);
-        const std::optional<streaming::ItemLine> before = streaming::itemLine(QStringView(m_text).sliced(beforeStart, lineStart - 1 - beforeStart));
-        if (!before || !before->sameMarker(*item) || beforeStart <= list.lastItemStart)
-            return false;
-        const MarkdownBlock* at = list.block.get();
-        int levels = 0;
-        while (levels < streaming::maxListDepth && !at->items.isEmpty() && !at->items.last().blocks.isEmpty() && at->items.last().blocks.last()
-            && at->items.last().blocks.last()->kind == MarkdownBlock::Kind::List) {
-            at = at->items.last().blocks.last().get();
-            ++levels;
-        }
-        if (levels == 0 || at->items.isEmpty() || !at->items.last().blocks.isEmpty() || at->ordered != item->ordered)
-            return false;
-        depth = levels;
-    }
-    const qsizetype end = streaming::endBeforeTrailingGaps(line, item->content);
-    std::optional<streaming::SimpleInline> simple = streaming::parseSimpleInline(QStringView(line).sliced(item->content, end - item->content));
-    m_parsedCharacters += end - item->content;
-    ++m_inlineParses;
-    if (!simple || simple->spans.isEmpty() || leavesSomethingOpen(simple->spans))
-        return false;
-    InlineSpans spans = std::move(simple->spans);
-    BlockPtr joined = withNewItem(*list.block, depth, *item, spans);
-    if (!joined)
-        return false;
-    m_text.append(delta);
-    list.block = joined;
-    m_blocks.last() = std::move(joined);
-    list.after = m_text.size();
-    if (depth == 0)
-        list.lastItemStart = lineStart;
-    m_inline = {};
-    m_inline.valid = true;
-    m_inline.contentStart = lineStart + item->content;
-    m_inline.current = { std::move(spans), lineStart + end, simple->lastIsText };
-    return true;
-}
-
 void StreamingMarkdown::captureInlineTail(const MarkdownNode* lastNode)
 {
+    // After a parse, from the tree: the last block is a paragraph, list or ATX heading whose
+    // model reaches the text's end, its last line's start rules out every block construct
+    // whatever follows on it, and its inline content leaves nothing open.
     m_inline = {};
-    if (!lastNode || m_entries.isEmpty() || wrappedMode() || m_referencesPossible || m_tailHasBackslash)
+    if (!lastNode || m_entries.isEmpty() || !parsedAsWritten() || m_tailHasBackslash)
         return;
     const Entry& last = m_entries.last();
     const bool list = last.shape == ParsedBlock::Shape::List;
@@ -221,21 +73,36 @@ void StreamingMarkdown::captureInlineTail(const MarkdownNode* lastNode)
     if (!shown || shown->isEmpty() || (list && *shown != MarkdownInlineRenderer::inlineSpans(paragraph->children))
         || leavesSomethingOpen(*shown))
         return;
+    resumeInlineTail(contentStart, heading,
+        { *shown, streaming::endBeforeTrailingGaps(m_text, contentStart), paragraph->children.last().isText() });
+}
+
+void StreamingMarkdown::resumeInlineTail(qsizetype contentStart, bool heading, ClosedInline current)
+{
+    m_inline = {};
     m_inline.valid = true;
     m_inline.contentStart = contentStart;
     m_inline.heading = heading;
-    m_inline.current = { *shown, streaming::endBeforeTrailingGaps(m_text, contentStart), paragraph->children.last().isText() };
+    m_inline.current = std::move(current);
 }
 
 bool StreamingMarkdown::appendToInlineTail(QStringView delta)
 {
+    // Precondition: m_inline is valid, made by captureInlineTail() or by a new line read
+    // without a parse, and nothing changed the text since: the text ends in the last line of a
+    // paragraph, list item or ATX heading whose start rules out every block construct, and
+    // `current` (or, when the words after it leave something open, `checkpoint`) holds the
+    // spans of that line's content up to a point before which nothing is left open. The text
+    // is parsed as written and its last paragraph holds no backslash. The delta holds no line
+    // break or backslash (nor, in a heading, a "#" that could close it) and completes no link
+    // reference definition. Then no block changes, and the line's inline content is that
+    // prefix, the whitespace after it and the words after it read on their own.
     InlineTail& tail = m_inline;
-    if (!tail.valid || delta.isEmpty() || m_entries.isEmpty() || !m_entries.last().block || wrappedMode()
-        || m_referencesPossible || m_tailHasBackslash)
+    if (!tail.valid || delta.isEmpty() || m_entries.isEmpty() || !m_entries.last().block || !parsedAsWritten()
+        || m_tailHasBackslash)
         return false;
     if (streaming::holdsLineBreakOrBackslash(delta) || (tail.heading && delta.contains(u'#')))
         return false;
-    // A link reference definition anywhere changes links everywhere: the full path handles it.
     if (delta.contains(u':') && (delta.contains(u"]:"_s) || (delta.front() == u':' && !m_text.isEmpty() && m_text.back() == u']')))
         return false;
     const qsizetype previousLength = m_text.size();

@@ -3,10 +3,10 @@
 
 namespace orvane::markdown {
 
-// The common delta — a few words appended to the paragraph, list item or code block being
-// written — changes nothing but the text at the end of that block, and is applied here without
-// parsing. Anything that could start, end or re-interpret a construct takes the full path; the
-// streaming tests and the fuzzer hold both paths to the same result.
+// The two fast paths that change the model with no parse at all: plain words (or code in an
+// open fence) at the end of the block being written, and a line break after a paragraph's
+// last line. Anything that could start, end or re-interpret a construct takes another path;
+// the streaming tests and the fuzzer hold every path to the result of a full parse.
 
 namespace {
 
@@ -44,7 +44,13 @@ bool appendToSpans(InlineSpans& spans, const QString& text, QChar end, bool newS
 
 bool StreamingMarkdown::appendWithoutParsing(QStringView delta)
 {
-    if (m_entries.isEmpty() || m_text.isEmpty() || wrappedMode() || m_referencesPossible || m_tailHasBackslash)
+    // Precondition: the text is parsed as written, its last paragraph holds no backslash (so no
+    // delta of this path can make it a bare formula), the delta holds no line break, and the
+    // text ends in a line of the last block, after its first line unless that block is a
+    // paragraph or list. The delta then only lengthens that line. What more each kind of
+    // block needs, so that the delta can neither start, end nor re-read a construct, is
+    // checked below; the block's model then takes the delta as it is.
+    if (m_entries.isEmpty() || m_text.isEmpty() || !parsedAsWritten() || m_tailHasBackslash)
         return false;
     const Entry& last = m_entries.last();
     if (!last.block || delta.contains(u'\n') || delta.contains(u'\r'))
@@ -119,6 +125,30 @@ bool StreamingMarkdown::appendWithoutParsing(QStringView delta)
     m_entries.last().after = m_text.size();
     m_entries.last().block = updated;
     m_blocks.last() = std::move(updated);
+    // This path does not follow the inline content's open constructs.
+    m_inline.valid = false;
+    ++m_plainAppends;
+    return true;
+}
+
+bool StreamingMarkdown::appendLineBreak(QStringView delta)
+{
+    // Precondition: the text is parsed as written, the delta is a line break and whitespace at
+    // most, and the text ends in the last line of a block that ends in a paragraph (or is a
+    // heading), which the model shows in full. Such a line break changes nothing that line
+    // shows; whatever the next line holds is decided when it comes.
+    if (delta.isEmpty() || delta.front() != u'\n' || m_entries.isEmpty() || !parsedAsWritten())
+        return false;
+    if (!std::all_of(delta.begin() + 1, delta.end(), streaming::isGap))
+        return false;
+    Entry& last = m_entries.last();
+    const qsizetype previousLength = m_text.size();
+    if (!last.endsInParagraph || !last.block || last.after != previousLength || previousLength == 0
+        || streaming::isLineBreak(m_text.back()))
+        return false;
+    m_text.append(delta);
+    last.after = previousLength + 1;
+    m_inline.valid = false;
     ++m_plainAppends;
     return true;
 }
