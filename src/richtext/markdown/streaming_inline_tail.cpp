@@ -114,6 +114,11 @@ bool StreamingMarkdown::appendToInlineTail(QStringView delta)
     };
 
     const qsizetype contentEnd = streaming::endBeforeTrailingGaps(text, tail.contentStart);
+    const auto wordStartBefore = [&](qsizetype pos) {
+        while (pos > tail.contentStart && !isGap(text.at(pos - 1)))
+            --pos;
+        return pos;
+    };
 
     qsizetype parsed = -1; // characters handed to the parser for this delta; -1 when none
     // The words after a closed prefix, parsed on their own and joined to it.
@@ -196,9 +201,7 @@ bool StreamingMarkdown::appendToInlineTail(QStringView delta)
         } else if (current.lastIsText && current.end > tail.contentStart && text.at(current.end - 1).isLetterOrNumber()
             && !text.at(current.end - 1).isSurrogate() && isPlainText(delta)) {
             // Plain characters continuing the last word of plain text: no delimiter at the seam.
-            qsizetype wordStart = current.end;
-            while (wordStart > tail.contentStart && !isGap(text.at(wordStart - 1)))
-                --wordStart;
+            const qsizetype wordStart = wordStartBefore(current.end);
             qsizetype wordEnd = contentEnd;
             for (qsizetype i = current.end; i < contentEnd; ++i) {
                 if (isGap(text.at(i))) {
@@ -217,9 +220,7 @@ bool StreamingMarkdown::appendToInlineTail(QStringView delta)
         if (outcome < 0 && !gapFollows) {
             // Start again after the whitespace before the last word, when that word is plain
             // text; else after the last whitespace that followed closed content.
-            qsizetype wordStart = current.end;
-            while (wordStart > tail.contentStart && !isGap(text.at(wordStart - 1)))
-                --wordStart;
+            const qsizetype wordStart = wordStartBefore(current.end);
             qsizetype cut = wordStart;
             while (cut > tail.contentStart && isGap(text.at(cut - 1)))
                 --cut;

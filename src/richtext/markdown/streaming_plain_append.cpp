@@ -53,7 +53,7 @@ bool StreamingMarkdown::appendWithoutParsing(QStringView delta)
     if (m_entries.isEmpty() || m_text.isEmpty() || !parsedAsWritten() || m_tailHasBackslash)
         return false;
     const Entry& last = m_entries.last();
-    if (!last.block || delta.contains(u'\n') || delta.contains(u'\r'))
+    if (!last.block || std::any_of(delta.begin(), delta.end(), streaming::isLineBreak))
         return false;
     const qsizetype lineStart = streaming::lineStartBefore(m_text, m_text.size());
     if (lineStart <= last.start && last.shape != ParsedBlock::Shape::Paragraph && last.shape != ParsedBlock::Shape::List)
