@@ -60,7 +60,8 @@ private Q_SLOTS:
                 const BlockList expected = renderMarkdown(text.left(pos));
                 if (!sameContent(stream.blocks(), expected)) {
                     qWarning().noquote() << "seed" << seed << "prefix length" << pos << "\n--- streamed:\n"
-                                         << dumpBlocks(stream.blocks()) << "--- full parse:\n" << dumpBlocks(expected);
+                                         << dumpBlocks(stream.blocks()) << "--- full parse:\n"
+                                         << dumpBlocks(expected);
                     QFAIL("streamed blocks differ from a full parse");
                 }
             }
@@ -105,7 +106,8 @@ private Q_SLOTS:
                 const BlockList expected = renderMarkdown(text.left(pos));
                 if (!sameContent(stream.blocks(), expected)) {
                     qWarning().noquote() << "seed" << seed << "text" << text.left(pos) << "\n--- streamed:\n"
-                                         << dumpBlocks(stream.blocks()) << "--- full parse:\n" << dumpBlocks(expected);
+                                         << dumpBlocks(stream.blocks()) << "--- full parse:\n"
+                                         << dumpBlocks(expected);
                     QFAIL("streamed blocks differ from a full parse");
                 }
             }
