@@ -60,7 +60,8 @@ private Q_SLOTS:
                 const BlockList expected = renderMarkdown(text.left(pos));
                 if (!sameContent(stream.blocks(), expected)) {
                     qWarning().noquote() << "seed" << seed << "prefix length" << pos << "\n--- streamed:\n"
-                                         << dumpBlocks(stream.blocks()) << "--- full parse:\n" << dumpBlocks(expected);
+                                         << dumpBlocks(stream.blocks()) << "--- full parse:\n"
+                                         << dumpBlocks(expected);
                     QFAIL("streamed blocks differ from a full parse");
                 }
             }
@@ -105,7 +106,8 @@ private Q_SLOTS:
                 const BlockList expected = renderMarkdown(text.left(pos));
                 if (!sameContent(stream.blocks(), expected)) {
                     qWarning().noquote() << "seed" << seed << "text" << text.left(pos) << "\n--- streamed:\n"
-                                         << dumpBlocks(stream.blocks()) << "--- full parse:\n" << dumpBlocks(expected);
+                                         << dumpBlocks(stream.blocks()) << "--- full parse:\n"
+                                         << dumpBlocks(expected);
                     QFAIL("streamed blocks differ from a full parse");
                 }
             }
@@ -194,6 +196,10 @@ private Q_SLOTS:
         QTest::newRow("inside a list item") << u"- item"_s << u" text"_s << true;
         QTest::newRow("inside a nested list item") << u"1. a\n   - b"_s << u" more"_s << true;
         QTest::newRow("list marker line without text yet") << u"- a\n- "_s << u"b"_s << false;
+        QTest::newRow("a line break after a paragraph") << u"Some text"_s << u"\n"_s << true;
+        QTest::newRow("a line break after a heading") << u"## Step"_s << u"\n"_s << true;
+        QTest::newRow("a line break and the next line's indentation") << u"- item"_s << u"\n   "_s << true;
+        QTest::newRow("a line break after a code line") << u"```\ncode"_s << u"\n"_s << false;
         QTest::newRow("open fence") << u"```js\nlet a"_s << u" = [1, 2];"_s << true;
         QTest::newRow("fence line being closed") << u"```js\nlet a\n``"_s << u"`"_s << false;
         QTest::newRow("NUL in fenced code") << u"```\nabc"_s << QString(QChar(0)) << false;
@@ -244,6 +250,37 @@ private Q_SLOTS:
             QVERIFY2(sameContent(stream.blocks(), renderMarkdown(stream.text())), qPrintable(stream.text()));
         }
         QCOMPARE(stream.blockParses(), blockParses);
+    }
+
+    void blockParsesStartLate_data()
+    {
+        // Where the last delta needs the parser, it reads only from the last block that can
+        // still change: after a blank line that closed everything before, or from a list's
+        // last item.
+        QTest::addColumn<QStringList>("deltas");
+        QTest::addColumn<QString>("parsed");
+        QTest::newRow("a quote after a finished paragraph")
+            << QStringList { u"First paragraph."_s, u"\n\n> quoted"_s } << u"> quoted"_s;
+        QTest::newRow("a list's last item gets a quote")
+            << QStringList { u"1. one\n2. two\n3. three"_s, u"\n   > note"_s } << u"3. three\n   > note"_s;
+        QTest::newRow("a bullet list's last item gets code")
+            << QStringList { u"- one\n- two"_s, u"\n\n      code"_s } << u"- two\n\n      code"_s;
+        QTest::newRow("a paragraph after a closed list gets a quote")
+            << QStringList { u"- a\n- b"_s, u"\n\nText"_s, u"\n> q"_s } << u"Text\n> q"_s;
+    }
+    void blockParsesStartLate()
+    {
+        QFETCH(QStringList, deltas);
+        QFETCH(QString, parsed);
+        StreamingMarkdown stream;
+        for (const QString& delta : deltas.first(deltas.size() - 1))
+            stream.append(delta);
+        const qint64 parsedBefore = stream.parsedCharacters();
+        const qint64 blockParses = stream.blockParses();
+        stream.append(deltas.last());
+        QVERIFY(sameContent(stream.blocks(), renderMarkdown(deltas.join(QString()))));
+        QCOMPARE(stream.blockParses(), blockParses + 1);
+        QCOMPARE(stream.parsedCharacters() - parsedBefore, parsed.size());
     }
 
     void replacedTextStartsOver()

@@ -15,59 +15,14 @@ namespace orvane::markdown {
 // the inline parse of the whole line is the parse before the cut, the whitespace, and the parse
 // of the words after it on their own; only those words are parsed. Each delta re-parses only
 // the words since the last such cut; plain words are appended with no parse at all.
-//
-// Block structure stays put meanwhile: the line's start already rules out every block construct
-// (lineKeepsItsBlock), and no delta here holds a line break, backslash or "]:".
 
 namespace {
 
 using streaming::isGap;
-using streaming::isPlainCharacter;
-
-/// Text that an open construct leaves behind: an emphasis, strike or bracket opener without a
-/// partner, a backtick string or dollar without a closer, raw HTML. Code and math content are
-/// not text; a backslash never reaches this path.
-bool leavesSomethingOpen(const InlineSpans& spans)
-{
-    for (const InlineSpan& span : spans) {
-        if (span.kind != InlineSpan::Kind::Text)
-            continue;
-        for (const QChar c : span.text) {
-            switch (c.unicode()) {
-            case u'*':
-            case u'_':
-            case u'~':
-            case u'`':
-            case u'$':
-            case u'[':
-            case u'<':
-            case u'\\':
-                return true;
-            default:
-                break;
-            }
-        }
-    }
-    return false;
-}
-
-bool allPlain(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), isPlainCharacter);
-}
-
-/// Words an autolink could start in or grow into: "www.", a scheme's ":", an email's "@".
-bool mayStartAutolink(QStringView text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u':' || c == u'@')
-            return true;
-        if ((c == u'w' || c == u'W') && i + 2 < text.size() && text.at(i + 1).toLower() == u'w' && text.at(i + 2).toLower() == u'w')
-            return true;
-    }
-    return false;
-}
+using streaming::isPlainText;
+using streaming::leavesSomethingOpen;
+using streaming::mayStartAutolink;
+using streaming::textSpan;
 
 int nodeDepth(const QList<MarkdownNode>& nodes, int limit)
 {
@@ -81,266 +36,22 @@ int nodeDepth(const QList<MarkdownNode>& nodes, int limit)
     return deepest;
 }
 
-/// The spans holding the document-order last inline content of a block, following the
-/// renderer: a paragraph's spans; in a list, the last item's last block, or its own spans.
-const InlineSpans* lastInlineSpans(const MarkdownBlock& block, int depth)
-{
-    if (block.kind == MarkdownBlock::Kind::Paragraph || (depth == 0 && block.kind == MarkdownBlock::Kind::Heading))
-        return &block.spans;
-    if (block.kind != MarkdownBlock::Kind::List || block.items.isEmpty() || depth > 8)
-        return nullptr;
-    const ListItem& item = block.items.last();
-    if (item.blocks.isEmpty())
-        return &item.spans;
-    return item.blocks.last() ? lastInlineSpans(*item.blocks.last(), depth + 1) : nullptr;
-}
-
-BlockPtr withLastInlineSpans(const MarkdownBlock& block, InlineSpans spans, int depth)
-{
-    auto copy = std::make_shared<MarkdownBlock>(block);
-    if (block.kind == MarkdownBlock::Kind::Paragraph || (depth == 0 && block.kind == MarkdownBlock::Kind::Heading)) {
-        copy->spans = std::move(spans);
-        return copy;
-    }
-    if (block.kind != MarkdownBlock::Kind::List || block.items.isEmpty() || depth > 8)
-        return nullptr;
-    ListItem& item = copy->items.last();
-    if (item.blocks.isEmpty()) {
-        item.spans = std::move(spans);
-        return copy;
-    }
-    if (!item.blocks.last())
-        return nullptr;
-    BlockPtr inner = withLastInlineSpans(*item.blocks.last(), std::move(spans), depth + 1);
-    if (!inner)
-        return nullptr;
-    item.blocks.last() = std::move(inner);
-    return copy;
-}
-
-InlineSpan textSpan(QString text)
-{
-    InlineSpan span;
-    span.text = std::move(text);
-    return span;
-}
-
 } // namespace
-
-bool StreamingMarkdown::startParagraphWithoutParsing(qsizetype from)
-{
-    // A blank line closed everything before; the text after it is one line that starts with a
-    // letter at the margin, so it is a paragraph whatever follows on that line, or it is an ATX
-    // heading with words after its opening. Its words are read like the last words of a line.
-    const QStringView line = QStringView(m_text).sliced(from);
-    if (line.isEmpty() || wrappedMode() || m_referencesPossible)
-        return false;
-    for (const QChar c : line) {
-        if (c == u'\n' || c == u'\r' || c == u'\\')
-            return false;
-    }
-    qsizetype contentStart = from;
-    int level = 0;
-    if (!line.front().isLetter()) {
-        const std::optional<qsizetype> text = streaming::atxHeadingContent(line);
-        if (line.front() != u'#' || !text)
-            return false;
-        while (line.at(level) == u'#')
-            ++level;
-        contentStart = from + *text;
-    }
-    qsizetype end = m_text.size();
-    while (end > contentStart && isGap(m_text.at(end - 1)))
-        --end;
-    if (end <= contentStart)
-        return false;
-    std::optional<streaming::SimpleInline> simple = streaming::parseSimpleInline(QStringView(m_text).sliced(contentStart, end - contentStart));
-    m_parsedCharacters += end - contentStart;
-    ++m_inlineParses;
-    if (!simple || simple->spans.isEmpty() || leavesSomethingOpen(simple->spans))
-        return false;
-    InlineSpans spans = std::move(simple->spans);
-    auto block = std::make_shared<MarkdownBlock>();
-    block->kind = level > 0 ? MarkdownBlock::Kind::Heading : MarkdownBlock::Kind::Paragraph;
-    block->headingLevel = level;
-    block->spans = spans;
-    m_entries.append(Entry { from, block, m_text.size(), true,
-        level > 0 ? ParsedBlock::Shape::Heading : ParsedBlock::Shape::Paragraph, true, -1 });
-    m_blocks.append(std::move(block));
-    m_blank = false;
-    m_inline = {};
-    m_inline.valid = true;
-    m_inline.heading = level > 0;
-    m_inline.contentStart = contentStart;
-    m_inline.current = { std::move(spans), end, simple->lastIsText };
-    return true;
-}
-
-namespace {
-
-/// An item's first line: indentation (spaces), marker, 1 to 4 spaces, a letter.
-struct ItemLine {
-    qsizetype indent = 0;
-    bool ordered = false;
-    QChar marker; ///< the bullet, or the delimiter after the digits
-    qsizetype content = 0; ///< where the words start
-};
-
-std::optional<ItemLine> itemLine(QStringView line)
-{
-    ItemLine item;
-    qsizetype at = 0;
-    while (at < line.size() && line.at(at) == u' ')
-        ++at;
-    item.indent = at;
-    while (at < line.size() && line.at(at).unicode() < 0x80 && line.at(at).isDigit())
-        ++at;
-    item.ordered = at > item.indent;
-    if (at >= line.size() || at - item.indent > 9)
-        return std::nullopt;
-    item.marker = line.at(at);
-    if (!(item.ordered ? (item.marker == u'.' || item.marker == u')')
-                       : (item.marker == u'-' || item.marker == u'+' || item.marker == u'*')))
-        return std::nullopt;
-    const qsizetype spaces = ++at;
-    while (at < line.size() && line.at(at) == u' ')
-        ++at;
-    if (at == spaces || at - spaces > 4 || at >= line.size() || !line.at(at).isLetter())
-        return std::nullopt;
-    item.content = at;
-    return item;
-}
-
-bool sameMarker(const ItemLine& a, const ItemLine& b)
-{
-    return a.indent == b.indent && a.ordered == b.ordered && a.marker == b.marker;
-}
-
-/// The list with a sibling item appended at `depth` levels of last-item nesting.
-BlockPtr withNewItem(const MarkdownBlock& list, int depth, const ItemLine& line, const InlineSpans& spans)
-{
-    if (list.kind != MarkdownBlock::Kind::List || list.items.isEmpty())
-        return nullptr;
-    auto copy = std::make_shared<MarkdownBlock>(list);
-    if (depth == 0) {
-        if (list.ordered != line.ordered)
-            return nullptr;
-        bool numeric = true;
-        const qint64 start = list.ordered ? QStringView(list.items.first().marker).chopped(1).toLongLong(&numeric) : 0;
-        if (!numeric)
-            return nullptr;
-        copy->items.append(ListItem { list.ordered ? QString::number(start + list.items.size()) + u'.' : u"•"_s, spans, {} });
-        return copy;
-    }
-    ListItem& last = copy->items.last();
-    if (last.blocks.isEmpty() || !last.blocks.last())
-        return nullptr;
-    BlockPtr inner = withNewItem(*last.blocks.last(), depth - 1, line, spans);
-    if (!inner)
-        return nullptr;
-    last.blocks.last() = std::move(inner);
-    return copy;
-}
-
-} // namespace
-
-bool StreamingMarkdown::appendListItem(QStringView delta)
-{
-    // A line break and a new item at the margin and with the marker of the list's last item,
-    // or of the item on the line before (in a nested list), with words after it: the item
-    // before is closed by it as it was, and the new item is a paragraph of those words.
-    if (m_entries.isEmpty() || wrappedMode() || m_referencesPossible || delta.isEmpty() || m_text.isEmpty())
-        return false;
-    Entry& list = m_entries.last();
-    const qsizetype previousLength = m_text.size();
-    if (list.shape != ParsedBlock::Shape::List || !list.endsInParagraph || !list.block || list.block->kind != MarkdownBlock::Kind::List
-        || list.block->items.isEmpty() || list.lastItemStart < 0)
-        return false;
-    // The new line: all of it after the line break that ends the list's last line, which is
-    // either the first character of the delta or already in the text (then only spaces of the
-    // new line may be too).
-    qsizetype lineStart = previousLength;
-    QString line;
-    if (delta.front() == u'\n') {
-        if (list.after != previousLength || m_text.back() == u'\n' || m_text.back() == u'\r')
-            return false;
-        ++lineStart;
-        line = delta.sliced(1).toString();
-    } else {
-        while (lineStart > 0 && m_text.at(lineStart - 1) == u' ')
-            --lineStart;
-        if (lineStart == 0 || m_text.at(lineStart - 1) != u'\n' || list.after != lineStart)
-            return false;
-        line = m_text.sliced(lineStart) + delta.toString();
-    }
-    for (const QChar c : std::as_const(line)) {
-        if (c == u'\n' || c == u'\r' || c == u'\\')
-            return false;
-    }
-    const std::optional<ItemLine> item = itemLine(line);
-    if (!item)
-        return false;
-    int depth = -1;
-    const std::optional<ItemLine> top = itemLine(QStringView(m_text).sliced(list.lastItemStart));
-    if (top && sameMarker(*top, *item) && list.block->ordered == item->ordered) {
-        depth = 0;
-    } else {
-        // A sibling of the item on the line before, in the deepest list of the last items.
-        qsizetype beforeStart = lineStart - 1;
-        while (beforeStart > 0 && m_text.at(beforeStart - 1) != u'\n' && m_text.at(beforeStart - 1) != u'\r')
-            --beforeStart;
-        const std::optional<ItemLine> before = itemLine(QStringView(m_text).sliced(beforeStart, lineStart - 1 - beforeStart));
-        if (!before || !sameMarker(*before, *item) || beforeStart <= list.lastItemStart)
-            return false;
-        const MarkdownBlock* at = list.block.get();
-        int levels = 0;
-        while (levels < 8 && !at->items.isEmpty() && !at->items.last().blocks.isEmpty() && at->items.last().blocks.last()
-            && at->items.last().blocks.last()->kind == MarkdownBlock::Kind::List) {
-            at = at->items.last().blocks.last().get();
-            ++levels;
-        }
-        if (levels == 0 || at->items.isEmpty() || !at->items.last().blocks.isEmpty() || at->ordered != item->ordered)
-            return false;
-        depth = levels;
-    }
-    qsizetype end = line.size();
-    while (end > item->content && isGap(line.at(end - 1)))
-        --end;
-    std::optional<streaming::SimpleInline> simple = streaming::parseSimpleInline(QStringView(line).sliced(item->content, end - item->content));
-    m_parsedCharacters += end - item->content;
-    ++m_inlineParses;
-    if (!simple || simple->spans.isEmpty() || leavesSomethingOpen(simple->spans))
-        return false;
-    InlineSpans spans = std::move(simple->spans);
-    BlockPtr joined = withNewItem(*list.block, depth, *item, spans);
-    if (!joined)
-        return false;
-    m_text.append(delta);
-    list.block = joined;
-    m_blocks.last() = std::move(joined);
-    list.after = m_text.size();
-    if (depth == 0)
-        list.lastItemStart = lineStart;
-    m_inline = {};
-    m_inline.valid = true;
-    m_inline.contentStart = lineStart + item->content;
-    m_inline.current = { std::move(spans), lineStart + end, simple->lastIsText };
-    return true;
-}
 
 void StreamingMarkdown::captureInlineTail(const MarkdownNode* lastNode)
 {
+    // After a parse, from the tree: the last block is a paragraph, list or ATX heading whose
+    // model reaches the text's end, its last line's start rules out every block construct
+    // whatever follows on it, and its inline content leaves nothing open.
     m_inline = {};
-    if (!lastNode || m_entries.isEmpty() || wrappedMode() || m_referencesPossible || m_tailHasBackslash)
+    if (!lastNode || m_entries.isEmpty() || !parsedAsWritten() || m_tailHasBackslash)
         return;
     const Entry& last = m_entries.last();
     const bool list = last.shape == ParsedBlock::Shape::List;
     const bool heading = last.shape == ParsedBlock::Shape::Heading;
     if (!last.block || last.after != m_text.size() || (last.shape != ParsedBlock::Shape::Paragraph && !list && !heading))
         return;
-    qsizetype lineStart = m_text.size();
-    while (lineStart > 0 && m_text.at(lineStart - 1) != u'\n' && m_text.at(lineStart - 1) != u'\r')
-        --lineStart;
+    const qsizetype lineStart = streaming::lineStartBefore(m_text, m_text.size());
     const QStringView line = QStringView(m_text).sliced(lineStart);
     qsizetype contentStart = lineStart + streaming::contentStart(line, list);
     if (heading) {
@@ -358,31 +69,40 @@ void StreamingMarkdown::captureInlineTail(const MarkdownNode* lastNode)
         return;
     // A top-level paragraph shows exactly its children's spans; in a list, the spans found by
     // following the renderer must be the last paragraph's.
-    const InlineSpans* shown = lastInlineSpans(*last.block, 0);
+    const InlineSpans* shown = streaming::lastSpans(*last.block);
     if (!shown || shown->isEmpty() || (list && *shown != MarkdownInlineRenderer::inlineSpans(paragraph->children))
         || leavesSomethingOpen(*shown))
         return;
-    InlineSpans spans = *shown;
-    qsizetype end = m_text.size();
-    while (end > contentStart && isGap(m_text.at(end - 1)))
-        --end;
+    resumeInlineTail(contentStart, heading,
+        { *shown, streaming::endBeforeTrailingGaps(m_text, contentStart), paragraph->children.last().isText() });
+}
+
+void StreamingMarkdown::resumeInlineTail(qsizetype contentStart, bool heading, ClosedInline current)
+{
+    m_inline = {};
     m_inline.valid = true;
     m_inline.contentStart = contentStart;
     m_inline.heading = heading;
-    m_inline.current = { std::move(spans), end, paragraph->children.last().isText() };
+    m_inline.current = std::move(current);
 }
 
 bool StreamingMarkdown::appendToInlineTail(QStringView delta)
 {
+    // Precondition: m_inline is valid, made by captureInlineTail() or by a new line read
+    // without a parse, and nothing changed the text since: the text ends in the last line of a
+    // paragraph, list item or ATX heading whose start rules out every block construct, and
+    // `current` (or, when the words after it leave something open, `checkpoint`) holds the
+    // spans of that line's content up to a point before which nothing is left open. The text
+    // is parsed as written and its last paragraph holds no backslash. The delta holds no line
+    // break or backslash (nor, in a heading, a "#" that could close it) and completes no link
+    // reference definition. Then no block changes, and the line's inline content is that
+    // prefix, the whitespace after it and the words after it read on their own.
     InlineTail& tail = m_inline;
-    if (!tail.valid || delta.isEmpty() || m_entries.isEmpty() || !m_entries.last().block || wrappedMode()
-        || m_referencesPossible || m_tailHasBackslash)
+    if (!tail.valid || delta.isEmpty() || m_entries.isEmpty() || !m_entries.last().block || !parsedAsWritten()
+        || m_tailHasBackslash)
         return false;
-    for (const QChar c : delta) {
-        if (c == u'\n' || c == u'\r' || c == u'\\' || (tail.heading && c == u'#'))
-            return false;
-    }
-    // A link reference definition anywhere changes links everywhere: the full path handles it.
+    if (streaming::holdsLineBreakOrBackslash(delta) || (tail.heading && delta.contains(u'#')))
+        return false;
     if (delta.contains(u':') && (delta.contains(u"]:"_s) || (delta.front() == u':' && !m_text.isEmpty() && m_text.back() == u']')))
         return false;
     const qsizetype previousLength = m_text.size();
@@ -393,9 +113,12 @@ bool StreamingMarkdown::appendToInlineTail(QStringView delta)
         return false;
     };
 
-    qsizetype contentEnd = text.size();
-    while (contentEnd > tail.contentStart && isGap(text.at(contentEnd - 1)))
-        --contentEnd;
+    const qsizetype contentEnd = streaming::endBeforeTrailingGaps(text, tail.contentStart);
+    const auto wordStartBefore = [&](qsizetype pos) {
+        while (pos > tail.contentStart && !isGap(text.at(pos - 1)))
+            --pos;
+        return pos;
+    };
 
     qsizetype parsed = -1; // characters handed to the parser for this delta; -1 when none
     // The words after a closed prefix, parsed on their own and joined to it.
@@ -413,7 +136,7 @@ bool StreamingMarkdown::appendToInlineTail(QStringView delta)
         bool firstIsText = true;
         bool lastIsText = true;
         bool closed = true;
-        if (allPlain(words) && !mayStartAutolink(words)) {
+        if (isPlainText(words) && !mayStartAutolink(words)) {
             wordSpans.append(textSpan(words.toString()));
         } else {
             std::optional<streaming::SimpleInline> simple = streaming::parseSimpleInline(words);
@@ -476,11 +199,9 @@ bool StreamingMarkdown::appendToInlineTail(QStringView delta)
             tail.hasCheckpoint = true;
             outcome = evaluateAfter(current, spans, closedResult);
         } else if (current.lastIsText && current.end > tail.contentStart && text.at(current.end - 1).isLetterOrNumber()
-            && !text.at(current.end - 1).isSurrogate() && allPlain(delta)) {
+            && !text.at(current.end - 1).isSurrogate() && isPlainText(delta)) {
             // Plain characters continuing the last word of plain text: no delimiter at the seam.
-            qsizetype wordStart = current.end;
-            while (wordStart > tail.contentStart && !isGap(text.at(wordStart - 1)))
-                --wordStart;
+            const qsizetype wordStart = wordStartBefore(current.end);
             qsizetype wordEnd = contentEnd;
             for (qsizetype i = current.end; i < contentEnd; ++i) {
                 if (isGap(text.at(i))) {
@@ -499,15 +220,13 @@ bool StreamingMarkdown::appendToInlineTail(QStringView delta)
         if (outcome < 0 && !gapFollows) {
             // Start again after the whitespace before the last word, when that word is plain
             // text; else after the last whitespace that followed closed content.
-            qsizetype wordStart = current.end;
-            while (wordStart > tail.contentStart && !isGap(text.at(wordStart - 1)))
-                --wordStart;
+            const qsizetype wordStart = wordStartBefore(current.end);
             qsizetype cut = wordStart;
             while (cut > tail.contentStart && isGap(text.at(cut - 1)))
                 --cut;
             const QStringView cutAway = text.sliced(cut, current.end - cut);
             const QStringView word = text.sliced(wordStart, current.end - wordStart);
-            if (cut > tail.contentStart && wordStart > cut && current.lastIsText && allPlain(word) && !mayStartAutolink(word)
+            if (cut > tail.contentStart && wordStart > cut && current.lastIsText && isPlainText(word) && !mayStartAutolink(word)
                 && current.spans.last().text.endsWith(cutAway)) {
                 ClosedInline prefix = current;
                 QString& last = prefix.spans.last().text;
@@ -530,7 +249,10 @@ bool StreamingMarkdown::appendToInlineTail(QStringView delta)
     Entry& last = m_entries.last();
     // Whitespace alone shows nothing new; anything else does.
     if (!std::all_of(delta.begin(), delta.end(), isGap)) {
-        BlockPtr updated = withLastInlineSpans(*last.block, spans, 0);
+        BlockPtr updated = streaming::withLastSpans(*last.block, [&spans](InlineSpans& shown) {
+            shown = std::move(spans);
+            return true;
+        });
         if (!updated)
             return fail();
         last.block = updated;

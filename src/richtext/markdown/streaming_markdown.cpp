@@ -20,37 +20,6 @@ bool endsInInlineText(const ParsedBlock& parsed)
         && streaming::lastParagraph(parsed.node) != nullptr;
 }
 
-/// Offsets of the first `count` line starts of a text, counting line breaks as the parser
-/// does ("\n", "\r\n" and a lone "\r").
-class LineOffsets {
-public:
-    explicit LineOffsets(QStringView text)
-        : m_text(text)
-    {
-    }
-    /// Offset of the (1-based) line; cheapest when asked in increasing order.
-    qsizetype offsetOf(int line)
-    {
-        if (line < m_line) {
-            m_line = 1;
-            m_offset = 0;
-        }
-        while (m_line < line && m_offset < m_text.size()) {
-            const QChar c = m_text.at(m_offset++);
-            if (c == u'\r' && m_offset < m_text.size() && m_text.at(m_offset) == u'\n')
-                ++m_offset;
-            if (c == u'\n' || c == u'\r')
-                ++m_line;
-        }
-        return m_offset;
-    }
-
-private:
-    QStringView m_text;
-    int m_line = 1;
-    qsizetype m_offset = 0;
-};
-
 } // namespace
 
 const BlockList& StreamingMarkdown::blocks() const
@@ -74,33 +43,26 @@ void StreamingMarkdown::append(QStringView delta)
 {
     if (delta.isEmpty() && !m_text.isEmpty())
         return;
-    // The rest of the current line often needs no parse of the block, and once it is in, a
-    // blank line after it closes a paragraph without parsing it again.
+    // The rest of the current line often needs no parse of its block; what follows a line
+    // break in the same delta then goes on as a delta of its own.
     qsizetype lineBreak = 0;
-    while (lineBreak < delta.size() && delta.at(lineBreak) != u'\n' && delta.at(lineBreak) != u'\r')
+    while (lineBreak < delta.size() && !streaming::isLineBreak(delta.at(lineBreak)))
         ++lineBreak;
-    if (lineBreak == delta.size()) {
-        if (appendWithinLine(delta) || appendListItem(delta))
-            return;
-    } else if (lineBreak > 0 && appendWithinLine(delta.first(lineBreak))) {
-        delta = delta.sliced(lineBreak);
+    if (lineBreak > 0) {
+        const QStringView rest = delta.first(lineBreak);
+        if (appendToInlineTail(rest) || appendWithoutParsing(rest)) {
+            delta = delta.sliced(lineBreak);
+            if (delta.isEmpty())
+                return;
+        }
     }
-    if (!delta.isEmpty() && delta.front() == u'\n' && !m_referencesPossible && (appendLineBreak(delta) || appendListItem(delta)))
+    // Once a line is in, a line break after it, or a new item of the list it ends, often needs
+    // no block parse either.
+    if (appendLineBreak(delta) || appendListItem(delta))
         return;
     const qsizetype previousLength = m_text.size();
     m_text.append(delta);
     update(previousLength);
-}
-
-bool StreamingMarkdown::appendWithinLine(QStringView delta)
-{
-    if (appendToInlineTail(delta))
-        return true;
-    if (!appendWithoutParsing(delta))
-        return false;
-    // That path knows nothing of the inline content's open constructs.
-    m_inline.valid = false;
-    return true;
 }
 
 void StreamingMarkdown::reset()
@@ -112,57 +74,70 @@ void StreamingMarkdown::update(qsizetype previousLength)
 {
     const qsizetype previousFixed = m_fixedPrepared.size();
     scanParagraphs();
-    const bool wrapped = wrappedMode();
-
     // A link reference definition anywhere changes links everywhere; such answers are rare,
     // and they are simply parsed whole.
     if (!m_referencesPossible)
         m_referencesPossible = m_text.indexOf("]:"_L1, std::max<qsizetype>(0, previousLength - 1)) >= 0;
-
-    // The first offset of the prepared text that may differ from the previous parse. Switching
-    // between untouched and wrapped text re-joins every paragraph, so it starts over.
-    // In untouched text that is the start of the previous last line: it was incomplete, and a
-    // block may have ended only because of what that line held so far.
-    qsizetype changed = 0;
-    qsizetype finishedParagraph = -1;
-    if (!m_entries.isEmpty() && !m_referencesPossible && wrapped == m_parsedWrapped) {
-        changed = previousFixed;
-        if (!wrapped) {
-            finishedParagraph = finishedBlockEnd(previousLength);
-            changed = previousLength;
-            while (changed > 0 && m_text.at(changed - 1) != u'\n' && m_text.at(changed - 1) != u'\r')
-                --changed;
+    // Switching between untouched and wrapped text re-joins every paragraph: that starts over.
+    const bool incremental = !m_entries.isEmpty() && !m_referencesPossible && wrappedMode() == m_parsedWrapped;
+    m_parsedWrapped = wrappedMode();
+    if (!incremental) {
+        parseFrom(0);
+        return;
+    }
+    // Once a blank line has closed the last block, the parse starts after it, if the new line
+    // needs one at all.
+    if (!wrappedMode()) {
+        if (const qsizetype next = finishedBlockEnd(previousLength); next >= 0) {
+            if (!startParagraphWithoutParsing(next))
+                parseFrom(next);
+            return;
         }
     }
-    m_parsedWrapped = wrapped;
+    const qsizetype changed = firstChangedOffset(previousLength, previousFixed);
+    const qsizetype from = reparseStart(changed);
+    // In a list being written, only its last item may need the parser.
+    if (m_entries.last().start == from && updateLastListItem(changed))
+        return;
+    parseFrom(from);
+}
 
-    // Re-parse from the last block that starts before the change: it may still grow into the
-    // new text. Every block before it was closed by a line that has not changed.
+qsizetype StreamingMarkdown::firstChangedOffset(qsizetype previousLength, qsizetype previousFixed) const
+{
+    // The first offset of the prepared text that may differ from the previous parse. In
+    // wrapped text, the end of the paragraphs that were final before. In untouched text, the
+    // start of the previous last line: it was incomplete, and a block may have ended only
+    // because of what that line held so far.
+    if (wrappedMode())
+        return previousFixed;
+    return streaming::lineStartBefore(m_text, previousLength);
+}
+
+qsizetype StreamingMarkdown::reparseStart(qsizetype changed) const
+{
+    // The last block that starts before the change may still grow into the new text; every
+    // block before it was closed by a line that has not changed.
     // A table that takes over the end of a paragraph reports the paragraph's first line, so
     // several blocks can share a start; all of them go.
     qsizetype last = m_entries.size();
     while (last > 0 && m_entries[last - 1].start >= changed)
         --last;
-    qsizetype from = 0;
-    if (last > 0) {
-        const Entry& candidate = m_entries[last - 1];
-        if (candidate.after >= 0 && candidate.after < changed
-            && (candidate.endsAtBlankLine || (!wrapped && listClosedBefore(candidate, changed)))) {
-            // A blank line already separates it from the changed line: it is final.
-            from = changed;
-        } else {
-            from = candidate.start;
-            for (qsizetype i = last; i < m_entries.size(); ++i)
-                from = std::min(from, m_entries[i].start);
-        }
+    if (last == 0)
+        return 0;
+    const Entry& candidate = m_entries[last - 1];
+    if (candidate.after >= 0 && candidate.after < changed
+        && (candidate.endsAtBlankLine || (!wrappedMode() && listClosedBefore(candidate, changed)))) {
+        // A blank line already separates it from the changed line: it is final.
+        return changed;
     }
-    if (finishedParagraph >= 0 && startParagraphWithoutParsing(finishedParagraph))
-        return;
-    if (finishedParagraph >= 0)
-        from = finishedParagraph;
-    else if (!wrapped && !m_referencesPossible && !m_entries.isEmpty() && m_entries.last().start == from
-        && updateLastListItem(changed))
-        return;
+    qsizetype from = candidate.start;
+    for (qsizetype i = last; i < m_entries.size(); ++i)
+        from = std::min(from, m_entries[i].start);
+    return from;
+}
+
+void StreamingMarkdown::parseFrom(qsizetype from)
+{
     // Starts never decrease, so the kept entries are found from the end.
     qsizetype keep = m_entries.size();
     while (keep > 0 && m_entries[keep - 1].start >= from)
@@ -180,7 +155,7 @@ void StreamingMarkdown::update(qsizetype previousLength)
     ++m_blockParses;
     QList<ParsedBlock> parsedBlocks = parseMarkdownBlocks(suffix);
     QList<qsizetype> starts(parsedBlocks.size(), -1);
-    LineOffsets lines(suffix);
+    streaming::LineOffsets lines(suffix);
     for (qsizetype i = 0; i < parsedBlocks.size(); ++i) {
         if (parsedBlocks[i].startLine >= 1)
             starts[i] = from + lines.offsetOf(parsedBlocks[i].startLine);
@@ -194,15 +169,8 @@ void StreamingMarkdown::update(qsizetype previousLength)
     }
 
     qsizetype previousIndex = 0;
-    const MarkdownNode* lastNode = parsedBlocks.isEmpty() ? nullptr : &parsedBlocks.last().node;
     for (qsizetype i = 0; i < parsedBlocks.size(); ++i) {
-        const ParsedBlock& parsed = parsedBlocks[i];
-        Entry entry { starts[i], MarkdownRenderer::renderBlock(parsed.node), -1, parsed.endsAtBlankLine, parsed.shape,
-            endsInInlineText(parsed) };
-        if (parsed.lastItemLine >= 1 && !wrapped)
-            entry.lastItemStart = from + lines.offsetOf(parsed.lastItemLine);
-        if (parsed.startLine >= 1 && parsed.endLine >= parsed.startLine)
-            entry.after = from + lines.offsetOf(parsed.endLine + 1);
+        Entry entry = entryFor(parsedBlocks[i], starts[i], from, lines);
         // A block that comes out the same keeps its identity.
         while (previousIndex < previous.size() && previous[previousIndex].start < entry.start)
             ++previousIndex;
@@ -216,7 +184,19 @@ void StreamingMarkdown::update(qsizetype previousLength)
         m_entries.append(std::move(entry));
     }
     m_blank = QStringView(m_text).trimmed().isEmpty();
-    captureInlineTail(lastNode);
+    captureInlineTail(parsedBlocks.isEmpty() ? nullptr : &parsedBlocks.last().node);
+}
+
+StreamingMarkdown::Entry StreamingMarkdown::entryFor(const ParsedBlock& parsed, qsizetype start, qsizetype from,
+    streaming::LineOffsets& lines) const
+{
+    Entry entry { start, MarkdownRenderer::renderBlock(parsed.node), -1, parsed.endsAtBlankLine, parsed.shape,
+        endsInInlineText(parsed) };
+    if (parsed.lastItemLine >= 1 && !wrappedMode())
+        entry.lastItemStart = from + lines.offsetOf(parsed.lastItemLine);
+    if (parsed.startLine >= 1 && parsed.endLine >= parsed.startLine)
+        entry.after = from + lines.offsetOf(parsed.endLine + 1);
+    return entry;
 }
 
 qsizetype StreamingMarkdown::finishedBlockEnd(qsizetype previousLength) const
@@ -238,43 +218,14 @@ qsizetype StreamingMarkdown::finishedBlockEnd(qsizetype previousLength) const
             return -1;
         ++pos;
     }
-    while (pos < text.size() && (text.at(pos) == u' ' || text.at(pos) == u'\t'))
+    while (pos < text.size() && streaming::isGap(text.at(pos)))
         ++pos;
     if (pos >= text.size() || text.at(pos) != u'\n')
         return -1;
     ++pos;
-    if (last.shape == ParsedBlock::Shape::List) {
-        // At the margin only a new item continues the list.
-        if (pos >= text.size())
-            return -1;
-        const QChar first = text.at(pos);
-        if (streaming::isGap(first) || first == u'-' || first == u'+' || first == u'*' || first == u'\n' || first == u'\r'
-            || (first.unicode() < 0x80 && first.isDigit()))
-            return -1;
-    }
+    if (last.shape == ParsedBlock::Shape::List && (pos >= text.size() || streaming::mayContinueList(text.at(pos))))
+        return -1;
     return pos;
-}
-
-bool StreamingMarkdown::appendLineBreak(QStringView delta)
-{
-    // A line break (and whitespace) after the last line of a block ending in a paragraph
-    // changes nothing it shows; whatever the next line holds is decided when it comes.
-    if (m_entries.isEmpty() || wrappedMode() || delta.isEmpty() || delta.front() != u'\n')
-        return false;
-    for (const QChar c : delta.sliced(1)) {
-        if (!streaming::isGap(c))
-            return false;
-    }
-    Entry& last = m_entries.last();
-    const qsizetype previousLength = m_text.size();
-    if (!last.endsInParagraph || !last.block || last.after != previousLength || previousLength == 0
-        || m_text.back() == u'\n' || m_text.back() == u'\r')
-        return false;
-    m_text.append(delta);
-    last.after = previousLength + 1;
-    m_inline.valid = false;
-    ++m_plainAppends;
-    return true;
 }
 
 void StreamingMarkdown::scanParagraphs()
@@ -364,27 +315,26 @@ bool StreamingMarkdown::listClosedBefore(const Entry& list, qsizetype changed) c
         blank = true;
         pos = end + 1;
     }
-    if (!blank || pos > changed || pos >= text.size())
-        return false;
-    const QChar first = text.at(pos);
-    return !(streaming::isGap(first) || first == u'-' || first == u'+' || first == u'*' || first == u'\n' || first == u'\r'
-        || (first.unicode() < 0x80 && first.isDigit()));
+    return blank && pos <= changed && pos < text.size() && !streaming::mayContinueList(text.at(pos));
 }
 
 bool StreamingMarkdown::updateLastListItem(qsizetype changed)
 {
-    // While a list is written, every item before the last is final: the last item's marker
-    // line closed it. Only the last item onward is parsed, as a list of its own, and its items
-    // take the place of the old last item (numbered on from the list's start).
+    // Precondition: the re-parse would start at the last block, a list of two items or more,
+    // and the change is at or after the first line of its last item. That line's marker closed
+    // every item before it, so only the last item onward needs the parser: parsed as a list of
+    // its own, its items take the place of the old last item (numbered on from the list's
+    // start). The last item's line must carry the marker the list began with, and the parse
+    // must confirm the split: a list of the same kind from its first line.
     Entry& list = m_entries.last();
-    if (list.shape != ParsedBlock::Shape::List || !list.block || list.block->kind != MarkdownBlock::Kind::List
+    if (!parsedAsWritten() || list.shape != ParsedBlock::Shape::List || !list.block || list.block->kind != MarkdownBlock::Kind::List
         || list.block->items.size() < 2 || list.lastItemStart <= list.start || list.lastItemStart > changed)
         return false;
     const auto markerOf = [this](qsizetype lineStart) {
         qsizetype i = lineStart;
         while (i < m_text.size() && streaming::isGap(m_text.at(i)))
             ++i;
-        while (i < m_text.size() && m_text.at(i).unicode() < 0x80 && m_text.at(i).isDigit())
+        while (i < m_text.size() && streaming::isAsciiDigit(m_text.at(i)))
             ++i;
         return i < m_text.size() ? m_text.at(i) : QChar();
     };
@@ -406,33 +356,26 @@ bool StreamingMarkdown::updateLastListItem(qsizetype changed)
         if (parsed.startLine < 1)
             return false;
     }
-    bool numeric = true;
-    const qint64 start = list.block->ordered ? QStringView(list.block->items.first().marker).chopped(1).toLongLong(&numeric) : 0;
-    if (!numeric)
+    const std::optional<qint64> start = streaming::firstItemNumber(*list.block);
+    if (!start)
         return false;
 
     auto joined = std::make_shared<MarkdownBlock>(*list.block);
     joined->items.removeLast();
     for (ListItem item : tail->items) {
         if (joined->ordered)
-            item.marker = QString::number(start + joined->items.size()) + u'.';
+            item.marker = QString::number(*start + joined->items.size()) + u'.';
         joined->items.append(std::move(item));
     }
-    LineOffsets lines(suffix);
+    streaming::LineOffsets lines(suffix);
     const ParsedBlock& first = parsedBlocks.first();
     list.block = joined;
     m_blocks.last() = std::move(joined);
-    list.endsInParagraph = streaming::lastParagraph(first.node) != nullptr;
+    list.endsInParagraph = endsInInlineText(first);
     list.lastItemStart = first.lastItemLine >= 1 ? from + lines.offsetOf(first.lastItemLine) : -1;
     list.after = first.endLine >= first.startLine ? from + lines.offsetOf(first.endLine + 1) : -1;
     for (qsizetype i = 1; i < parsedBlocks.size(); ++i) {
-        const ParsedBlock& parsed = parsedBlocks[i];
-        Entry entry { from + lines.offsetOf(parsed.startLine), MarkdownRenderer::renderBlock(parsed.node), -1,
-            parsed.endsAtBlankLine, parsed.shape, endsInInlineText(parsed) };
-        if (parsed.lastItemLine >= 1)
-            entry.lastItemStart = from + lines.offsetOf(parsed.lastItemLine);
-        if (parsed.endLine >= parsed.startLine)
-            entry.after = from + lines.offsetOf(parsed.endLine + 1);
+        Entry entry = entryFor(parsedBlocks[i], from + lines.offsetOf(parsedBlocks[i].startLine), from, lines);
         if (entry.block)
             m_blocks.append(entry.block);
         m_entries.append(std::move(entry));

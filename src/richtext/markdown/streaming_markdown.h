@@ -7,6 +7,10 @@
 
 namespace orvane::markdown {
 
+namespace streaming {
+class LineOffsets;
+}
+
 /// The blocks of an answer while it streams. The text only grows; each change re-parses from
 /// the start of the last block that can still change and keeps every block before it (the same
 /// objects, so views bound to them stay). The result always equals `renderMarkdown` of the
@@ -72,17 +76,47 @@ private:
     };
 
     void reset();
-    bool appendWithinLine(QStringView delta);
-    void update(qsizetype previousLength);
-    bool appendWithoutParsing(QStringView delta);
+
+    // The fast paths. Each is entered at one function that states, at its top, what must hold
+    // of the text before, the delta and the model for the shortcut to give what a full parse
+    // gives. It checks that, and returns false having changed neither the text nor the blocks
+    // when it does not hold. append() tries the first four; update() the last two, once the
+    // text is in.
+    /// Words in the last line of a paragraph, list item or heading, re-reading only those
+    /// after the last point where everything was closed (streaming_inline_tail.cpp).
     bool appendToInlineTail(QStringView delta);
-    void captureInlineTail(const MarkdownNode* lastNode);
-    bool startParagraphWithoutParsing(qsizetype from);
-    bool appendListItem(QStringView delta);
-    [[nodiscard]] qsizetype finishedBlockEnd(qsizetype previousLength) const;
+    /// Plain words at the end of a paragraph or list item, or code in an open fence, with no
+    /// parse at all (streaming_plain_append.cpp).
+    bool appendWithoutParsing(QStringView delta);
+    /// A line break after the last line of a paragraph (streaming_plain_append.cpp).
     bool appendLineBreak(QStringView delta);
+    /// A new list item line after the last item's paragraph (streaming_new_lines.cpp).
+    bool appendListItem(QStringView delta);
+    /// A one-line paragraph or heading after a blank line that closed everything before
+    /// (streaming_new_lines.cpp).
+    bool startParagraphWithoutParsing(qsizetype from);
+    /// A block parse of a list's last item alone (streaming_markdown.cpp).
     bool updateLastListItem(qsizetype changed);
+
+    /// Makes the state appendToInlineTail() relies on: after a parse, from the parsed tree;
+    /// after a new line read without one, from what was read.
+    void captureInlineTail(const MarkdownNode* lastNode);
+    void resumeInlineTail(qsizetype contentStart, bool heading, ClosedInline current);
+
+    // The general path: re-parse from the start of the last block that can still change.
+    void update(qsizetype previousLength);
+    [[nodiscard]] qsizetype firstChangedOffset(qsizetype previousLength, qsizetype previousFixed) const;
+    [[nodiscard]] qsizetype reparseStart(qsizetype changed) const;
+    void parseFrom(qsizetype from);
+    [[nodiscard]] Entry entryFor(const ParsedBlock& parsed, qsizetype start, qsizetype from,
+        streaming::LineOffsets& lines) const;
+    [[nodiscard]] qsizetype finishedBlockEnd(qsizetype previousLength) const;
     [[nodiscard]] bool listClosedBefore(const Entry& list, qsizetype changed) const;
+
+    /// No bare formula is wrapped and no link reference definition may be in the text: then the
+    /// text is parsed as written and a change at its end changes nothing before the block it
+    /// is in. Every fast path needs this.
+    [[nodiscard]] bool parsedAsWritten() const { return !wrappedMode() && !m_referencesPossible; }
     void scanParagraphs();
     void finishParagraph(qsizetype begin, qsizetype end);
     [[nodiscard]] bool wrappedMode() const { return m_anyFinishedWrapped || m_tailWrapped; }

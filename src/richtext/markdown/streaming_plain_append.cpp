@@ -1,20 +1,18 @@
-#include "math_delimiters.h"
 #include "streaming_markdown.h"
 #include "streaming_text_rules.h"
 
-using namespace Qt::StringLiterals;
-
 namespace orvane::markdown {
 
-// The common delta — a few words appended to the paragraph, list item or code block being
-// written — changes nothing but the text at the end of that block, and is applied here without
-// parsing. Anything that could start, end or re-interpret a construct takes the full path; the
-// streaming tests and the fuzzer hold both paths to the same result.
+// The two fast paths that change the model with no parse at all: plain words (or code in an
+// open fence) at the end of the block being written, and a line break after a paragraph's
+// last line. Anything that could start, end or re-interpret a construct takes another path;
+// the streaming tests and the fuzzer hold every path to the result of a full parse.
 
 namespace {
 
 using streaming::contentStart;
-using streaming::isPlainCharacter;
+using streaming::isPlainText;
+using streaming::mayStartAutolink;
 
 bool isPlainTextSpan(const InlineSpan& span, QChar end)
 {
@@ -38,48 +36,26 @@ bool appendToSpans(InlineSpans& spans, const QString& text, QChar end, bool newS
     }
     if (!newSpan || spans.isEmpty())
         return false;
-    InlineSpan span;
-    span.text = text;
-    spans.append(std::move(span));
+    spans.append(streaming::textSpan(text));
     return true;
-}
-
-/// The block with `text` appended to its document-order last inline content; null when that
-/// cannot be done without a parse.
-BlockPtr withAppendedText(const MarkdownBlock& block, const QString& text, QChar end, bool newSpan, int depth)
-{
-    if (depth > 8)
-        return nullptr;
-    if (block.kind == MarkdownBlock::Kind::Paragraph) {
-        auto copy = std::make_shared<MarkdownBlock>(block);
-        return appendToSpans(copy->spans, text, end, newSpan) ? copy : nullptr;
-    }
-    if (block.kind != MarkdownBlock::Kind::List || block.items.isEmpty())
-        return nullptr;
-    const ListItem& item = block.items.last();
-    auto copy = std::make_shared<MarkdownBlock>(block);
-    if (!item.blocks.isEmpty()) {
-        BlockPtr inner = withAppendedText(*item.blocks.last(), text, end, newSpan, depth + 1);
-        if (!inner)
-            return nullptr;
-        copy->items.last().blocks.last() = std::move(inner);
-        return copy;
-    }
-    return appendToSpans(copy->items.last().spans, text, end, newSpan) ? copy : nullptr;
 }
 
 } // namespace
 
 bool StreamingMarkdown::appendWithoutParsing(QStringView delta)
 {
-    if (m_entries.isEmpty() || m_text.isEmpty() || wrappedMode() || m_referencesPossible || m_tailHasBackslash)
+    // Precondition: the text is parsed as written, its last paragraph holds no backslash (so no
+    // delta of this path can make it a bare formula), the delta holds no line break, and the
+    // text ends in a line of the last block, after its first line unless that block is a
+    // paragraph or list. The delta then only lengthens that line. What more each kind of
+    // block needs, so that the delta can neither start, end nor re-read a construct, is
+    // checked below; the block's model then takes the delta as it is.
+    if (m_entries.isEmpty() || m_text.isEmpty() || !parsedAsWritten() || m_tailHasBackslash)
         return false;
     const Entry& last = m_entries.last();
-    if (!last.block || delta.contains(u'\n') || delta.contains(u'\r'))
+    if (!last.block || std::any_of(delta.begin(), delta.end(), streaming::isLineBreak))
         return false;
-    qsizetype lineStart = m_text.size();
-    while (lineStart > 0 && m_text.at(lineStart - 1) != u'\n' && m_text.at(lineStart - 1) != u'\r')
-        --lineStart;
+    const qsizetype lineStart = streaming::lineStartBefore(m_text, m_text.size());
     if (lineStart <= last.start && last.shape != ParsedBlock::Shape::Paragraph && last.shape != ParsedBlock::Shape::List)
         return false;
     if (lineStart < last.start)
@@ -89,25 +65,20 @@ bool StreamingMarkdown::appendWithoutParsing(QStringView delta)
     BlockPtr updated;
     if (last.shape == ParsedBlock::Shape::FencedCode && last.block->kind == MarkdownBlock::Kind::Code) {
         // Inside an open fence only a line starting with a fence character can end it, and
-        // only code that starts as "$$" or "\[" can turn into math.
-        // The parser turns NUL into U+FFFD and our delimiter protection does the same with
-        // lone surrogates (half of a pair may arrive alone) and the private delimiter
-        // characters: such text takes the full path.
-        const bool verbatim = std::all_of(delta.begin(), delta.end(), [](QChar c) {
-            return c.unicode() != 0 && !c.isSurrogate()
-                && !(c.unicode() >= delimiter::openBracket && c.unicode() <= delimiter::closeParen);
-        });
+        // only code that starts as "$$" or "\[" can turn into math. Characters that the parser
+        // or our delimiter protection rewrite take the full path.
         const qsizetype first = contentStart(line, false);
         const QString code = last.block->code + delta.toString();
         const QStringView trimmed = QStringView(code).trimmed();
-        if (!verbatim || lineStart == last.start || first >= line.size() || line.at(first) == u'`' || line.at(first) == u'~'
-            || trimmed.isEmpty() || trimmed.startsWith(u"$$") || trimmed.startsWith(u"\\["))
+        if (!std::all_of(delta.begin(), delta.end(), streaming::isKeptVerbatim) || first >= line.size()
+            || line.at(first) == u'`' || line.at(first) == u'~' || trimmed.isEmpty() || trimmed.startsWith(u"$$")
+            || trimmed.startsWith(u"\\["))
             return false;
         auto copy = std::make_shared<MarkdownBlock>(*last.block);
         copy->code = code;
         updated = std::move(copy);
     } else if (last.shape == ParsedBlock::Shape::Paragraph || last.shape == ParsedBlock::Shape::List) {
-        if (!std::all_of(delta.begin(), delta.end(), isPlainCharacter))
+        if (!isPlainText(delta))
             return false;
         // What came before (spaces aside, which the paragraph drops at its end for now) must
         // end in a letter or digit, so no delimiter sits at the seam; the line must start
@@ -130,9 +101,9 @@ bool StreamingMarkdown::appendWithoutParsing(QStringView delta)
         const qsizetype first = contentStart(line, last.shape == ParsedBlock::Shape::List);
         if (first >= line.size() || !line.at(first).isLetter())
             return false;
-        // Autolinks grow with the word they are in: no "www", "@" or ":" in the last word.
-        // Nor in the word before the seam: an autolink whose target is refused shows as
-        // plain text that the next words do not join.
+        // Autolinks grow with the word they are in: none may start in the last word. Nor in
+        // the word before the seam: an autolink whose target is refused shows as plain text
+        // that the next words do not join.
         qsizetype wordStart = line.size();
         while (wordStart > 0 && !line.at(wordStart - 1).isSpace())
             --wordStart;
@@ -140,16 +111,13 @@ bool StreamingMarkdown::appendWithoutParsing(QStringView delta)
         while (seamWordStart > 0 && !line.at(seamWordStart - 1).isSpace())
             --seamWordStart;
         const QString lastWord = line.mid(wordStart).toString() + delta.toString();
-        const QStringView seamWord = line.sliced(seamWordStart, seam - lineStart - seamWordStart);
-        for (const QStringView word : { QStringView(lastWord), seamWord }) {
-            if (word.contains(u"www"_s, Qt::CaseInsensitive) || word.contains(u'@') || word.contains(u':'))
-                return false;
-        }
+        if (mayStartAutolink(lastWord) || mayStartAutolink(line.sliced(seamWordStart, seam - lineStart - seamWordStart)))
+            return false;
         // Trailing spaces of a paragraph are not part of its text until more text follows.
         QString appended = m_text.mid(seam) + delta.toString();
         while (!appended.isEmpty() && appended.back() == u' ')
             appended.chop(1);
-        updated = withAppendedText(*last.block, appended, end, closer, 0);
+        updated = streaming::withLastSpans(*last.block, [&](InlineSpans& spans) { return appendToSpans(spans, appended, end, closer); });
     }
     if (!updated)
         return false;
@@ -157,6 +125,30 @@ bool StreamingMarkdown::appendWithoutParsing(QStringView delta)
     m_entries.last().after = m_text.size();
     m_entries.last().block = updated;
     m_blocks.last() = std::move(updated);
+    // This path does not follow the inline content's open constructs.
+    m_inline.valid = false;
+    ++m_plainAppends;
+    return true;
+}
+
+bool StreamingMarkdown::appendLineBreak(QStringView delta)
+{
+    // Precondition: the text is parsed as written, the delta is a line break and whitespace at
+    // most, and the text ends in the last line of a block that ends in a paragraph (or is a
+    // heading), which the model shows in full. Such a line break changes nothing that line
+    // shows; whatever the next line holds is decided when it comes.
+    if (delta.isEmpty() || delta.front() != u'\n' || m_entries.isEmpty() || !parsedAsWritten())
+        return false;
+    if (!std::all_of(delta.begin() + 1, delta.end(), streaming::isGap))
+        return false;
+    Entry& last = m_entries.last();
+    const qsizetype previousLength = m_text.size();
+    if (!last.endsInParagraph || !last.block || last.after != previousLength || previousLength == 0
+        || streaming::isLineBreak(m_text.back()))
+        return false;
+    m_text.append(delta);
+    last.after = previousLength + 1;
+    m_inline.valid = false;
     ++m_plainAppends;
     return true;
 }

@@ -1,6 +1,5 @@
 #include "streaming_text_rules.h"
 
-#include "math_delimiters.h"
 #include "safe_markdown_uri.h"
 
 using namespace Qt::StringLiterals;
@@ -15,17 +14,10 @@ namespace orvane::markdown::streaming {
 
 namespace {
 
-bool isAsciiAlnum(QChar c)
-{
-    return c.unicode() < 0x80 && c.isLetterOrNumber();
-}
-
-/// Characters our delimiter protection or the parser would rewrite, or that the shapes here
-/// never hold.
+/// Code and math content that comes out as written and holds nothing the shapes here never do.
 bool passesThrough(QChar c)
 {
-    return c.unicode() != 0 && !c.isSurrogate() && c != u'\n' && c != u'\r' && c != u'\\'
-        && !(c.unicode() >= delimiter::openBracket && c.unicode() <= delimiter::closeParen);
+    return isKeptVerbatim(c) && !isLineBreak(c) && c != u'\\';
 }
 
 bool isAsciiSpace(QChar c)
@@ -72,19 +64,6 @@ qsizetype plainRunEnd(QStringView s, qsizetype at)
     return at;
 }
 
-/// Text an autolink could start in: "www.", a scheme's ":", an email's "@".
-bool autolinkPossible(QStringView text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u':' || c == u'@')
-            return true;
-        if ((c == u'w' || c == u'W') && i + 2 < text.size() && text.at(i + 1).toLower() == u'w' && text.at(i + 2).toLower() == u'w')
-            return true;
-    }
-    return false;
-}
-
 /// Where the autolink the parser finds in "scheme:…" at `at` (after a "(") ends, for the
 /// simplest addresses: `at` itself when the text is still too short to be one ("https:",
 /// "http:/"); none for anything else.
@@ -119,14 +98,6 @@ std::optional<qsizetype> schemeAutolinkEnd(QStringView s, qsizetype at)
     return end;
 }
 
-InlineSpan span(InlineSpan::Kind kind, QString text)
-{
-    InlineSpan out;
-    out.kind = kind;
-    out.text = std::move(text);
-    return out;
-}
-
 } // namespace
 
 std::optional<SimpleInline> parseSimpleInline(QStringView s)
@@ -137,9 +108,9 @@ std::optional<SimpleInline> parseSimpleInline(QStringView s)
     // Each piece is a span; the text between constructs is one top-level text node.
     const auto flush = [&] {
         if (!text.isEmpty()) {
-            autolink = autolink || autolinkPossible(text);
+            autolink = autolink || mayStartAutolink(text);
             out.firstIsText = out.spans.isEmpty() || out.firstIsText;
-            out.spans.append(span(InlineSpan::Kind::Text, text));
+            out.spans.append(textSpan(text));
             out.lastIsText = true;
             text.clear();
         }
@@ -195,7 +166,7 @@ std::optional<SimpleInline> parseSimpleInline(QStringView s)
             if (content.size() >= 2 && content.front() == u' ' && content.back() == u' ' && !allSpaces)
                 content = content.sliced(1, content.size() - 2);
             flush();
-            add(span(InlineSpan::Kind::Code, content.toString()));
+            add(textSpan(content.toString(), InlineSpan::Kind::Code));
             i = close + run;
         } else if (c == u'$') {
             if (i + 1 < n && s.at(i + 1) == u'$')
@@ -215,7 +186,7 @@ std::optional<SimpleInline> parseSimpleInline(QStringView s)
                 || (close + 1 < n && s.at(close + 1) == u'$'))
                 return std::nullopt;
             flush();
-            add(span(InlineSpan::Kind::Math, body.toString()));
+            add(textSpan(body.toString(), InlineSpan::Kind::Math));
             i = close + 1;
         } else if (c == u'*' || c == u'_') {
             const qsizetype run = runLength(s, i);
@@ -247,8 +218,8 @@ std::optional<SimpleInline> parseSimpleInline(QStringView s)
                 || !closesCleanly(s, closeAt + run))
                 return std::nullopt;
             flush();
-            InlineSpan emphasis = span(InlineSpan::Kind::Text, s.sliced(next, closeAt - next).toString());
-            autolink = autolink || autolinkPossible(emphasis.text);
+            InlineSpan emphasis = textSpan(s.sliced(next, closeAt - next).toString());
+            autolink = autolink || mayStartAutolink(emphasis.text);
             (run == 1 ? emphasis.italic : emphasis.bold) = true;
             add(std::move(emphasis));
             i = closeAt + run;
@@ -278,7 +249,7 @@ std::optional<SimpleInline> parseSimpleInline(QStringView s)
                 } else {
                     flush();
                     const QString address = s.sliced(i, *end - i).toString();
-                    InlineSpan link = span(InlineSpan::Kind::Text, address);
+                    InlineSpan link = textSpan(address);
                     link.link = safeMarkdownUri(address);
                     add(std::move(link));
                     i = *end;
@@ -305,7 +276,7 @@ std::optional<SimpleInline> parseSimpleInline(QStringView s)
             if (end >= n || s.at(end) != u')' || end == close + 2 || !closesCleanly(s, end + 1))
                 return std::nullopt;
             flush();
-            InlineSpan link = span(InlineSpan::Kind::Text, s.sliced(i + 1, close - i - 1).toString());
+            InlineSpan link = textSpan(s.sliced(i + 1, close - i - 1).toString());
             link.link = safeMarkdownUri(s.sliced(close + 2, end - close - 2).toString());
             add(std::move(link));
             i = end + 1;
