@@ -18,11 +18,23 @@ class ServiceRegistry {
 public:
     enum class Kind { Permanent, Plain, Lazy };
 
+    ServiceRegistry() = default;
+    ServiceRegistry(const ServiceRegistry&) = delete;
+    ServiceRegistry& operator=(const ServiceRegistry&) = delete;
+    /// Objects go in the reverse order of their creation: one keeps references to what existed
+    /// before it and may still use them while it is destroyed.
+    ~ServiceRegistry()
+    {
+        for (auto it = m_created.rbegin(); it != m_created.rend(); ++it)
+            m_entries.erase(*it);
+    }
+
     template <typename T>
     T& put(std::shared_ptr<T> object, Kind kind = Kind::Permanent)
     {
         T& ref = *object;
         store(typeid(T), Entry { kind, std::move(object), {} });
+        m_created.push_back(typeid(T));
         init(ref);
         return ref;
     }
@@ -45,6 +57,7 @@ public:
         if (!entry.instance) {
             auto created = std::static_pointer_cast<T>(entry.factory());
             entry.instance = created;
+            m_created.push_back(typeid(T));
             init(*created);
         }
         return *static_cast<T*>(entry.instance.get());
@@ -98,6 +111,7 @@ private:
 
     std::unordered_map<std::type_index, Entry> m_entries;
     std::vector<std::type_index> m_order;
+    std::vector<std::type_index> m_created;
 };
 
 } // namespace orvane
