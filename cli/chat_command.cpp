@@ -52,7 +52,8 @@ QCoro::Task<int> chat(Engine& engine, const Invocation& inv)
     const bool authed = co_await waitUntil([&] {
         const LiveState s = engine.transport().state();
         return s == LiveState::Authed || s == LiveState::Error;
-    }, std::chrono::milliseconds(15000));
+    },
+        std::chrono::milliseconds(15000));
     if (!authed || engine.transport().state() != LiveState::Authed) {
         writeErr(unreachableText() + QLatin1Char('\n'));
         co_return engine.transport().lastError().value_or(QString()).startsWith(u"auth_rejected") ? SignInFailed : Unreachable;
@@ -82,7 +83,8 @@ QCoro::Task<int> chat(Engine& engine, const Invocation& inv)
             }
         }
         return !state->isStreaming() || printer.lost();
-    }, std::chrono::milliseconds(-1));
+    },
+        std::chrono::milliseconds(-1));
     printer.finish();
     std::signal(SIGINT, SIG_DFL);
     if (!inv.json)

@@ -57,7 +57,9 @@ void TurnPrinter::answerPermission()
         const QString input = QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(request->input)).toJson(QJsonDocument::Compact));
         const auto choice = prompt(tr(QT_TRANSLATE_NOOP("Cli", "\nAllow %1 %2? [y]es once, [s]ession, [a]lways, [n]o: ")).arg(request->toolName, input), false);
         const QString c = choice.value_or(QString()).trimmed().toLower();
-        policy = c.startsWith(u'y') ? u"allow"_s : c.startsWith(u's') ? u"allow-session"_s : c.startsWith(u'a') ? u"allow-always"_s : u"deny"_s;
+        policy = c.startsWith(u'y') ? u"allow"_s : c.startsWith(u's') ? u"allow-session"_s
+            : c.startsWith(u'a')                                      ? u"allow-always"_s
+                                                                      : u"deny"_s;
     }
     QString decision = QStringLiteral("allow");
     std::optional<QString> persistAs;

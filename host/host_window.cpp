@@ -1,9 +1,9 @@
 #include "host_window.h"
 
-#include "startup/app_main.h"
 #include "core/build_settings.h"
 #include "platform/desktop/desktop_facilities.h"
 #include "platform/platform_channels.h"
+#include "startup/app_main.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

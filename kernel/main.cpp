@@ -12,9 +12,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSocketNotifier>
-#include <QTimer>
 #include <QSslCertificate>
 #include <QSslKey>
+#include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <memory>

@@ -24,8 +24,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <utility>
 #if defined(__GLIBC__)
 #include <malloc.h>

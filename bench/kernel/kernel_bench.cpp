@@ -28,7 +28,8 @@ namespace {
 const QString kPassword = u"bench-password-1"_s;
 
 QJsonObject postJson(QNetworkAccessManager& nam, const QString& url, const QJsonObject& body,
-    const QString& token = {}) {
+    const QString& token = {})
+{
     QNetworkRequest request { QUrl(url) };
     request.setRawHeader("Content-Type", "application/json");
     if (!token.isEmpty())
@@ -42,7 +43,8 @@ QJsonObject postJson(QNetworkAccessManager& nam, const QString& url, const QJson
     return out;
 }
 
-qint64 procStatusKb(qint64 pid, const char* field) {
+qint64 procStatusKb(qint64 pid, const char* field)
+{
     QFile file(u"/proc/%1/status"_s.arg(pid));
     if (!file.open(QIODevice::ReadOnly))
         return -1;
@@ -60,7 +62,8 @@ public:
         , m_token(std::move(token))
         , m_turnsLeft(turns)
         , m_prompt(std::move(prompt))
-        , m_sessionId(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+        , m_sessionId(QUuid::createUuid().toString(QUuid::WithoutBraces))
+    {
         connect(&m_socket, &QWebSocket::connected, this, [this] {
             send({ { u"type"_s, u"auth"_s }, { u"token"_s, m_token } });
         });
@@ -83,12 +86,14 @@ Q_SIGNALS:
     void done();
 
 private:
-    void send(const QJsonObject& event) {
+    void send(const QJsonObject& event)
+    {
         m_socket.sendTextMessage(
             QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact)));
     }
 
-    void nextTurn() {
+    void nextTurn()
+    {
         if (m_turnsLeft-- <= 0) {
             m_socket.close();
             Q_EMIT done();
@@ -100,7 +105,8 @@ private:
             { u"messageId"_s, QUuid::createUuid().toString(QUuid::WithoutBraces) } });
     }
 
-    void onMessage(const QString& text) {
+    void onMessage(const QString& text)
+    {
         ++events;
         const QJsonObject event = QJsonDocument::fromJson(text.toUtf8()).object();
         const QString type = event.value(u"type"_s).toString();
@@ -137,7 +143,8 @@ private:
     bool m_failed = false;
 };
 
-qint64 percentile(QList<qint64> values, double p) {
+qint64 percentile(QList<qint64> values, double p)
+{
     if (values.isEmpty())
         return 0;
     std::sort(values.begin(), values.end());
@@ -146,7 +153,8 @@ qint64 percentile(QList<qint64> values, double p) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();

@@ -21,10 +21,16 @@ namespace {
 QString answer()
 {
     const QStringList formulas = {
-        u"$x^2 + y^2 = r^2$"_s, u"\\(\\alpha_i\\)"_s, u"$\\frac{a}{b}$"_s, u"\\(e^{i\\pi}\\)"_s,
-        u"$\\sqrt{2}_{n}$"_s, u"$$\\sum_{k=1}^n k = \\frac{n(n+1)}{2}$$"_s,
-        u"\\[\\int_0^1 x^2\\,dx = \\frac{1}{3}\\]"_s, u"$\\lim_{x\\to0} \\frac{\\sin x}{x}$"_s,
-        u"$\\binom{n}{k}$"_s, u"\\(\\nabla \\cdot E\\)"_s,
+        u"$x^2 + y^2 = r^2$"_s,
+        u"\\(\\alpha_i\\)"_s,
+        u"$\\frac{a}{b}$"_s,
+        u"\\(e^{i\\pi}\\)"_s,
+        u"$\\sqrt{2}_{n}$"_s,
+        u"$$\\sum_{k=1}^n k = \\frac{n(n+1)}{2}$$"_s,
+        u"\\[\\int_0^1 x^2\\,dx = \\frac{1}{3}\\]"_s,
+        u"$\\lim_{x\\to0} \\frac{\\sin x}{x}$"_s,
+        u"$\\binom{n}{k}$"_s,
+        u"\\(\\nabla \\cdot E\\)"_s,
     };
     const QString prose = u"The scheduler keeps a queue per worker and steals from the longest one when idle. "
                           "This keeps **latency** low under *bursty* load, while the `batch_size` setting bounds memory. "

@@ -26,13 +26,26 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     const QStringList formulas = {
-        u"x^2 + y^2 = r^2"_s, u"\\frac{a+b}{c-d}"_s, u"\\sqrt{b^2-4ac}"_s, u"x = \\frac{-b \\pm \\sqrt{b^2-4ac}}{2a}"_s,
-        u"\\sum_{i=1}^{n} i = \\frac{n(n+1)}{2}"_s, u"\\int_0^\\infty e^{-x^2}\\,dx"_s, u"\\lim_{x \\to 0} \\frac{\\sin x}{x} = 1"_s,
-        u"e^{i\\pi} + 1 = 0"_s, u"\\left(\\frac{a}{b}\\right)^n"_s, u"\\begin{pmatrix} a & b \\\\ c & d \\end{pmatrix}"_s,
-        u"\\mathbb{R}^n"_s, u"\\binom{n}{k}"_s, u"\\nabla \\cdot \\mathbf{E} = \\frac{\\rho}{\\varepsilon_0}"_s,
-        u"f(x) = \\begin{cases} x & x \\ge 0 \\\\ -x & x < 0 \\end{cases}"_s, u"\\overline{z} \\cdot \\hat{x}"_s,
-        u"a \\xrightarrow{f} b"_s, u"\\prod_{p} \\frac{1}{1-p^{-s}}"_s, u"\\alpha\\beta\\gamma\\delta"_s,
-        u"\\ce{2H2 + O2 -> 2H2O}"_s, u"\\sqrt[3]{\\frac{1}{2}}"_s,
+        u"x^2 + y^2 = r^2"_s,
+        u"\\frac{a+b}{c-d}"_s,
+        u"\\sqrt{b^2-4ac}"_s,
+        u"x = \\frac{-b \\pm \\sqrt{b^2-4ac}}{2a}"_s,
+        u"\\sum_{i=1}^{n} i = \\frac{n(n+1)}{2}"_s,
+        u"\\int_0^\\infty e^{-x^2}\\,dx"_s,
+        u"\\lim_{x \\to 0} \\frac{\\sin x}{x} = 1"_s,
+        u"e^{i\\pi} + 1 = 0"_s,
+        u"\\left(\\frac{a}{b}\\right)^n"_s,
+        u"\\begin{pmatrix} a & b \\\\ c & d \\end{pmatrix}"_s,
+        u"\\mathbb{R}^n"_s,
+        u"\\binom{n}{k}"_s,
+        u"\\nabla \\cdot \\mathbf{E} = \\frac{\\rho}{\\varepsilon_0}"_s,
+        u"f(x) = \\begin{cases} x & x \\ge 0 \\\\ -x & x < 0 \\end{cases}"_s,
+        u"\\overline{z} \\cdot \\hat{x}"_s,
+        u"a \\xrightarrow{f} b"_s,
+        u"\\prod_{p} \\frac{1}{1-p^{-s}}"_s,
+        u"\\alpha\\beta\\gamma\\delta"_s,
+        u"\\ce{2H2 + O2 -> 2H2O}"_s,
+        u"\\sqrt[3]{\\frac{1}{2}}"_s,
     };
     MathTypesetter typesetter;
     QElapsedTimer timer;

@@ -19,7 +19,10 @@ using LocalizationsProvider = std::function<const AppLocalizations*()>;
 /// Chinese catalogue falls back to English.
 class AppLocalizations {
 public:
-    enum class Language { English, Chinese };
+    enum class Language {
+        English,
+        Chinese
+    };
 
     [[nodiscard]] static const AppLocalizations& english();
     [[nodiscard]] static const AppLocalizations& chinese();

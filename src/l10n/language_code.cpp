@@ -12,8 +12,7 @@ struct Replacement {
 };
 
 // Deprecated language subtags and their preferred values (IANA language subtag registry).
-constexpr std::array<Replacement, 78> kReplacements { {
-    { u"in", u"id" },
+constexpr std::array<Replacement, 78> kReplacements { { { u"in", u"id" },
     { u"iw", u"he" },
     { u"ji", u"yi" },
     { u"jw", u"jv" },
@@ -90,8 +89,7 @@ constexpr std::array<Replacement, 78> kReplacements { {
     { u"yma", u"lrr" },
     { u"ymt", u"mtm" },
     { u"yos", u"zom" },
-    { u"yuu", u"yug" }
-} };
+    { u"yuu", u"yug" } } };
 
 } // namespace
 

@@ -6,12 +6,12 @@
 #include "core/registry/service_registry.h"
 #include "onboarding/application/onboarding_controller.h"
 #include "onboarding/data/workspace_store.h"
-#include "transport/tenant_event_dispatcher.h"
 #include "sessions/application/sessions_controller.h"
 #include "shell/application/locale_controller.h"
 #include "shell/application/theme_controller.h"
 #include "signed_in_sync.h"
 #include "transport/live_transport.h"
+#include "transport/tenant_event_dispatcher.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,9 +2,9 @@
 
 #include "auth/application/auth_controller.h"
 #include "chat/application/chat_controller.h"
-#include "transport/tenant_event_dispatcher.h"
 #include "sessions/application/sessions_controller.h"
 #include "transport/live_transport.h"
+#include "transport/tenant_event_dispatcher.h"
 
 #include <QSet>
 

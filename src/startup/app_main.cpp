@@ -9,8 +9,8 @@
 #include "platform/secure_store.h"
 #include "privacy/data/consent_store.h"
 #include "privacy/privacy_bindings.h"
-#include "updates/updates_bindings.h"
 #include "shell/application/locale_controller.h"
+#include "updates/updates_bindings.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>

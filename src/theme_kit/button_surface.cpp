@@ -68,7 +68,8 @@ ButtonSurface buttonSurface(
         }
         break;
     case ButtonVariant::Text: {
-        const qreal alpha = s.pressed ? (dark ? 0.12 : 0.10) : hoverOrFocus ? (dark ? 0.08 : 0.06) : 0.0;
+        const qreal alpha = s.pressed ? (dark ? 0.12 : 0.10) : hoverOrFocus ? (dark ? 0.08 : 0.06)
+                                                                            : 0.0;
         out.background = withAlpha(dark ? QColor(Qt::white) : argb(0xFF243047), alpha);
         out.border = Qt::transparent;
         break;
@@ -105,10 +106,13 @@ QColor buttonForeground(ButtonVariant variant, bool disabled, bool dark, const O
 QColor buttonOverlay(ButtonVariant variant, bool pressed, bool hovered)
 {
     if (variant == ButtonVariant::Filled)
-        return pressed ? argb(0x12FFFFFF) : hovered ? argb(0x08FFFFFF) : QColor(Qt::transparent);
+        return pressed ? argb(0x12FFFFFF) : hovered ? argb(0x08FFFFFF)
+                                                    : QColor(Qt::transparent);
     if (variant == ButtonVariant::Outlined)
-        return pressed ? argb(0x08000000) : hovered ? argb(0x04FFFFFF) : QColor(Qt::transparent);
-    return pressed ? argb(0x06000000) : hovered ? argb(0x04FFFFFF) : QColor(Qt::transparent);
+        return pressed ? argb(0x08000000) : hovered ? argb(0x04FFFFFF)
+                                                    : QColor(Qt::transparent);
+    return pressed ? argb(0x06000000) : hovered ? argb(0x04FFFFFF)
+                                                : QColor(Qt::transparent);
 }
 
 ButtonMetrics buttonMetrics(ButtonVariant variant)

@@ -10,7 +10,12 @@ namespace orvane {
 class OrvaneShellTokens;
 
 /// The four button kinds; all share one painted surface with per-kind state rules.
-enum class ButtonVariant { Filled, Outlined, Text, Icon };
+enum class ButtonVariant {
+    Filled,
+    Outlined,
+    Text,
+    Icon
+};
 
 [[nodiscard]] std::optional<ButtonVariant> parseButtonVariant(QStringView name);
 

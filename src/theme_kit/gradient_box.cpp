@@ -157,8 +157,8 @@ QSGNode* OrvaneGradientBox::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
 {
     const QRectF box(0, 0, width(), height());
     const QVariantList colors = !m_colors.isEmpty() ? m_colors
-                                : m_color.alpha() > 0 ? QVariantList { m_color }
-                                                      : QVariantList {};
+        : m_color.alpha() > 0                       ? QVariantList { m_color }
+                                                    : QVariantList {};
     const auto n = static_cast<int>(std::min<qsizetype>(colors.size(), maxStops));
     const bool hasBorder = m_borderWidth > 0 && m_borderColor.alpha() > 0;
     if (box.isEmpty() || (n == 0 && !hasBorder)) {

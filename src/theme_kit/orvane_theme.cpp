@@ -59,8 +59,7 @@ void OrvaneTheme::startTransition(bool toDark)
 {
     // Start from whatever is on screen, so a change during a running fade does not jump.
     const OrvaneShellTokens* target = toDark ? &OrvaneShellTokens::darkSet() : &OrvaneShellTokens::lightSet();
-    OrvaneShellTokens* start = m_blend ? m_blend : const_cast<OrvaneShellTokens*>(
-                                             toDark ? &OrvaneShellTokens::lightSet() : &OrvaneShellTokens::darkSet());
+    OrvaneShellTokens* start = m_blend ? m_blend : const_cast<OrvaneShellTokens*>(toDark ? &OrvaneShellTokens::lightSet() : &OrvaneShellTokens::darkSet());
     auto* from = OrvaneShellTokens::interpolate(*start, *start, 0, this);
     if (m_transition)
         m_transition->stop();

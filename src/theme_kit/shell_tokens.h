@@ -5,28 +5,28 @@
 #include <QtQml/qqmlregistration.h>
 
 // The 22 token names in their fixed order; one list drives the fields, the properties and lerp.
-#define ORVANE_SHELL_TOKENS(X)                                                                      \
-    X(canvasStart)                                                                                 \
-    X(canvasEnd)                                                                                   \
-    X(glassFill)                                                                                   \
-    X(glassHighlight)                                                                              \
-    X(hairline)                                                                                    \
-    X(windowStart)                                                                                 \
-    X(windowEnd)                                                                                   \
-    X(sidebarStart)                                                                                \
-    X(sidebarEnd)                                                                                  \
-    X(pillStart)                                                                                   \
-    X(pillEnd)                                                                                     \
-    X(textPrimary)                                                                                 \
-    X(textSecondary)                                                                               \
-    X(insetSurface)                                                                                \
-    X(accent)                                                                                      \
-    X(accentSoft)                                                                                  \
-    X(controlFill)                                                                                 \
-    X(controlBorder)                                                                               \
-    X(success)                                                                                     \
-    X(danger)                                                                                      \
-    X(warning)                                                                                     \
+#define ORVANE_SHELL_TOKENS(X) \
+    X(canvasStart)             \
+    X(canvasEnd)               \
+    X(glassFill)               \
+    X(glassHighlight)          \
+    X(hairline)                \
+    X(windowStart)             \
+    X(windowEnd)               \
+    X(sidebarStart)            \
+    X(sidebarEnd)              \
+    X(pillStart)               \
+    X(pillEnd)                 \
+    X(textPrimary)             \
+    X(textSecondary)           \
+    X(insetSurface)            \
+    X(accent)                  \
+    X(accentSoft)              \
+    X(controlFill)             \
+    X(controlBorder)           \
+    X(success)                 \
+    X(danger)                  \
+    X(warning)                 \
     X(textTertiary)
 
 namespace orvane {
@@ -36,11 +36,11 @@ class OrvaneShellTokens : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Read the current set from OrvaneTheme.tokens")
-#define ORVANE_TOKEN(name)                                                                          \
-    Q_PROPERTY(QColor name MEMBER name CONSTANT)                                                   \
-public:                                                                                            \
-    QColor name;                                                                                   \
-                                                                                                   \
+#define ORVANE_TOKEN(name)                       \
+    Q_PROPERTY(QColor name MEMBER name CONSTANT) \
+public:                                          \
+    QColor name;                                 \
+                                                 \
 private:
     ORVANE_SHELL_TOKENS(ORVANE_TOKEN)
 #undef ORVANE_TOKEN

@@ -6,12 +6,12 @@
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGGeometryNode>
-#include <QSGTextureMaterial>
 #include <QSGTexture>
+#include <QSGTextureMaterial>
 #include <QSvgRenderer>
 #include <algorithm>
-#include <memory>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -110,8 +110,8 @@ void tint(QImage& image, const QColor& color)
 // Decoded raster sources and finished drawings, shared by every item of the process. Items
 // draw on the render thread, one window's thread per window, hence the lock.
 QMutex g_cacheLock;
-QCache<QString, QImage> g_sources(8 * 1024 * 1024);   // cost: bytes
-QCache<QString, QImage> g_drawings(4 * 1024 * 1024);  // cost: bytes
+QCache<QString, QImage> g_sources(8 * 1024 * 1024); // cost: bytes
+QCache<QString, QImage> g_drawings(4 * 1024 * 1024); // cost: bytes
 
 int costOf(const QImage& image) { return std::max<int>(1, static_cast<int>(image.sizeInBytes())); }
 

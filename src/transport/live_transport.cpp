@@ -67,12 +67,14 @@ bool LiveTransport::expiresWithin(const QString& accessToken, std::chrono::secon
 void LiveTransport::setState(LiveState state)
 {
     m_state = state;
-    QMetaObject::invokeMethod(this, [this, state] { Q_EMIT stateChanged(state); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, state] { Q_EMIT stateChanged(state); }, Qt::QueuedConnection);
 }
 
 void LiveTransport::publish(const ServerEvent& event)
 {
-    QMetaObject::invokeMethod(this, [this, event] { Q_EMIT eventReceived(event); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, event] { Q_EMIT eventReceived(event); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<void> LiveTransport::connect(QString accessToken)

@@ -19,7 +19,14 @@ class QWebSocket;
 
 namespace orvane {
 
-enum class LiveState { Idle, Connecting, Authed, RefreshingAuth, Closed, Error };
+enum class LiveState {
+    Idle,
+    Connecting,
+    Authed,
+    RefreshingAuth,
+    Closed,
+    Error
+};
 
 [[nodiscard]] QString liveStateName(LiveState state);
 

@@ -1,4 +1,3 @@
-#include "startup/app_main.h"
 #include "core/kernel_api/kernel_api_config.h"
 #include "core/registry/service_registry.h"
 #include "platform/preference_store.h"
@@ -7,6 +6,7 @@
 #include "shell/application/locale_controller.h"
 #include "shell/application/shell_controller.h"
 #include "shell/application/theme_controller.h"
+#include "startup/app_main.h"
 #include "transport/tenant_event_dispatcher.h"
 #include "updates/application/update_controller.h"
 

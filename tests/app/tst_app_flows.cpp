@@ -1,21 +1,21 @@
 // Starts orvane-kernel with its demo accounts on a free loopback port and the app's start-up
 // against it (in-memory preference and keychain stores), then runs the QML flows.
-#include "startup/app_main.h"
 #include "auth/application/auth_controller.h"
 #include "core/registry/app_registry.h"
 #include "core/registry/service_registry.h"
 #include "platform/preference_store.h"
 #include "platform/secure_store.h"
-#include "transport/tenant_event_dispatcher.h"
+#include "startup/app_main.h"
 #include "transport/live_transport.h"
+#include "transport/tenant_event_dispatcher.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSGRendererInterface>
 #include <QtQuickTest>
 
 using namespace Qt::StringLiterals;

@@ -1,14 +1,14 @@
-#include "startup/app_main.h"
 #include "auth/application/auth_controller.h"
 #include "chat/application/chat_controller.h"
 #include "core/registry/service_registry.h"
 #include "platform/preference_store.h"
 #include "platform/secure_store.h"
-#include "transport/tenant_event_dispatcher.h"
 #include "sessions/application/sessions_controller.h"
 #include "signed_in_sync.h"
+#include "startup/app_main.h"
 #include "support/test_ws_server.h"
 #include "transport/live_transport.h"
+#include "transport/tenant_event_dispatcher.h"
 
 #include <QTest>
 

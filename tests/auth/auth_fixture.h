@@ -29,7 +29,13 @@ inline QString makeJwt(const QJsonObject& claims)
 /// switches for the failures a test needs.
 class AuthBackend {
 public:
-    enum class RefreshMode { Rotate, RotationRace, Reject403, Reject401, ServerError };
+    enum class RefreshMode {
+        Rotate,
+        RotationRace,
+        Reject403,
+        Reject401,
+        ServerError
+    };
 
     TestHttpServer server;
     QString password = QStringLiteral("correct horse");

@@ -279,7 +279,6 @@ private Q_SLOTS:
         for (auto& request : requests) {
             const auto [value, failure] = run(std::move(request));
             succeeded += (value && !failure) ? 1 : 0;
-
         }
         QCOMPARE(succeeded, 20);
         QCOMPARE(backend.server.count(kRefreshPath), 1);

@@ -14,7 +14,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class Outcome { Ok, Auth, Client, Server, Contract, Network };
+enum class Outcome {
+    Ok,
+    Auth,
+    Client,
+    Server,
+    Contract,
+    Network
+};
 
 Outcome classify(const std::exception_ptr& failure)
 {
@@ -34,7 +41,6 @@ Outcome classify(const std::exception_ptr& failure)
         return Outcome::Network;
     }
 }
-
 
 const KernelApiException& asApiFailure(const std::exception_ptr& failure, std::exception_ptr& keep)
 {

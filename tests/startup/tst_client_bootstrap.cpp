@@ -7,20 +7,20 @@
 #include "core/kernel_api/kernel_api_config.h"
 #include "core/kernel_api/kernel_api_http_client.h"
 #include "core/registry/service_registry.h"
-#include "startup/client_bootstrap.h"
 #include "onboarding/application/onboarding_controller.h"
 #include "onboarding/data/workspace_store.h"
 #include "onboarding/domain/server_catalog.h"
 #include "platform/preference_store.h"
 #include "platform/secure_store.h"
 #include "realtime/mcp_status_controller.h"
-#include "transport/tenant_event_dispatcher.h"
 #include "sessions/application/sessions_controller.h"
 #include "sessions/data/sessions_api.h"
 #include "shell/application/locale_controller.h"
 #include "shell/application/shell_controller.h"
 #include "shell/application/theme_controller.h"
+#include "startup/client_bootstrap.h"
 #include "transport/live_transport.h"
+#include "transport/tenant_event_dispatcher.h"
 
 #include <QTest>
 

@@ -104,7 +104,8 @@ protected:
         static const QHash<QHttpServerRequest::Method, QByteArray> methods {
             { QHttpServerRequest::Method::Get, "GET" }, { QHttpServerRequest::Method::Post, "POST" },
             { QHttpServerRequest::Method::Patch, "PATCH" }, { QHttpServerRequest::Method::Delete, "DELETE" },
-            { QHttpServerRequest::Method::Put, "PUT" } };
+            { QHttpServerRequest::Method::Put, "PUT" }
+        };
         Recorded recorded { methods.value(request.method(), "OTHER"), request.url().path(),
             request.url().query(), request.headers(), request.body() };
         m_requests.append(recorded);

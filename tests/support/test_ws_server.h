@@ -15,7 +15,12 @@ namespace orvane::test {
 /// and may push events or drop connections; every received text message is recorded.
 class TestWsServer : public QObject {
 public:
-    enum class AuthReply { Ack, InvalidToken, Silent, Drop };
+    enum class AuthReply {
+        Ack,
+        InvalidToken,
+        Silent,
+        Drop
+    };
 
     AuthReply authReply = AuthReply::Ack;
     QList<QJsonObject> received;

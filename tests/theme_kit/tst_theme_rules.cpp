@@ -102,8 +102,8 @@ void TestThemeRules::lerpTokenSets()
     std::unique_ptr<OrvaneShellTokens> start(OrvaneShellTokens::interpolate(light, dark, 0));
     std::unique_ptr<OrvaneShellTokens> end(OrvaneShellTokens::interpolate(light, dark, 1));
     std::unique_ptr<OrvaneShellTokens> half(OrvaneShellTokens::interpolate(light, dark, 0.5));
-#define CHECK_ENDS(name)                                                                            \
-    QCOMPARE(start->name, light.name);                                                             \
+#define CHECK_ENDS(name)               \
+    QCOMPARE(start->name, light.name); \
     QCOMPARE(end->name, dark.name);
     ORVANE_SHELL_TOKENS(CHECK_ENDS)
 #undef CHECK_ENDS
@@ -212,7 +212,7 @@ void TestThemeRules::buttonSurface_data()
     QTest::newRow("filled disabled light") << ButtonVariant::Filled << disabled << false
                                            << SurfaceCase { argb(0x7A556177), argb(0xFF667185), false, {}, 0, 0 };
     QTest::newRow("filled disabled while hovered and pressed") << ButtonVariant::Filled << disabledBusy << false
-                                                              << SurfaceCase { argb(0x7A556177), argb(0xFF667185), false, {}, 0, 0 };
+                                                               << SurfaceCase { argb(0x7A556177), argb(0xFF667185), false, {}, 0, 0 };
     QTest::newRow("filled disabled dark") << ButtonVariant::Filled << disabled << true
                                           << SurfaceCase { argb(0x7A3C445A), argb(0xFF575E71), false, {}, 0, 0 };
     QTest::newRow("filled dark at rest") << ButtonVariant::Filled << rest << true

@@ -1,6 +1,6 @@
-#include "transport/tenant_event_dispatcher.h"
 #include "support/test_ws_server.h"
 #include "transport/live_transport.h"
+#include "transport/tenant_event_dispatcher.h"
 
 #include <QTest>
 

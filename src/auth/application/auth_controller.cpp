@@ -157,7 +157,13 @@ QCoro::Task<RefreshOutcome> AuthController::runRefresh()
         failure = std::current_exception();
     }
 
-    enum class Kind { Rejected, TransientAuth, TransientApi, Other } kind = Kind::Other;
+    enum class Kind {
+        Rejected,
+        TransientAuth,
+        TransientApi,
+        Other
+    };
+    Kind kind = Kind::Other;
     QString code = QString::fromUtf16(kUnknownErrorCode);
     QString message;
     int status = 0;
@@ -168,7 +174,7 @@ QCoro::Task<RefreshOutcome> AuthController::runRefresh()
         code = e.code();
         message = e.message();
         kind = (code != u"refresh_rotation_race" && (status == 401 || status == 403)) ? Kind::Rejected
-                                                                                     : Kind::TransientAuth;
+                                                                                      : Kind::TransientAuth;
     } catch (const KernelApiException& e) {
         code = e.code();
         kind = Kind::TransientApi;

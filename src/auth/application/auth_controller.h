@@ -21,7 +21,6 @@ class AuthSessionStore;
 class KernelApiHttpClient;
 class SecureTokenStore;
 
-
 /// Owns the session: restores it at start, signs in and up, keeps the access token fresh
 /// (one refresh in flight, shared by every caller), and signs out. The access token lives only
 /// in memory; the refresh token only in the SecureTokenStore.

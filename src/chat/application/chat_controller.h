@@ -120,7 +120,13 @@ private:
 class LifecycleReconnector : public QObject {
     Q_OBJECT
 public:
-    enum class Lifecycle { Resumed, Inactive, Hidden, Paused, Detached };
+    enum class Lifecycle {
+        Resumed,
+        Inactive,
+        Hidden,
+        Paused,
+        Detached
+    };
 
     LifecycleReconnector(std::function<void()> reconnect, std::function<void()> refresh, QObject* parent = nullptr);
     void onLifecycle(Lifecycle state);

@@ -15,7 +15,10 @@
 namespace orvane {
 
 /// Where a transient notice appears.
-enum class NoticeEdge { Top, Bottom };
+enum class NoticeEdge {
+    Top,
+    Bottom
+};
 
 /// What the router needs from the chat controller that owns the conversations.
 struct ChatEventRouterHooks {

@@ -4,26 +4,26 @@ namespace orvane {
 
 namespace {
 
-    void appendStreaming(MessageList& list, QString id, MessageRole role, const QString& text)
-    {
-        list.append(ChatMessage(std::move(id), role, { .streaming = true, .text = text }));
-    }
+void appendStreaming(MessageList& list, QString id, MessageRole role, const QString& text)
+{
+    list.append(ChatMessage(std::move(id), role, { .streaming = true, .text = text }));
+}
 
-    // Grows the last streaming message of the role, or opens one.
-    void appendTo(MessageList& list, MessageRole role, const QString& delta, const UuidSource& uuids)
-    {
-        const int open = list.lastStreaming(role);
-        if (open >= 0)
-            list.update(open, [&](ChatMessage& m) { m.text += delta; });
-        else
-            appendStreaming(list, uuids(), role, delta);
-    }
+// Grows the last streaming message of the role, or opens one.
+void appendTo(MessageList& list, MessageRole role, const QString& delta, const UuidSource& uuids)
+{
+    const int open = list.lastStreaming(role);
+    if (open >= 0)
+        list.update(open, [&](ChatMessage& m) { m.text += delta; });
+    else
+        appendStreaming(list, uuids(), role, delta);
+}
 
-    void copyTokens(ChatMessage& m, const MessageStop& stop)
-    {
-        m.promptTokens = stop.promptTokens;
-        m.completionTokens = stop.completionTokens;
-    }
+void copyTokens(ChatMessage& m, const MessageStop& stop)
+{
+    m.promptTokens = stop.promptTokens;
+    m.completionTokens = stop.completionTokens;
+}
 
 } // namespace
 

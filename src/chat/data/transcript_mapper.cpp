@@ -12,59 +12,59 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-    std::optional<QString> stringMember(const QJsonObject& object, QLatin1StringView key)
-    {
-        const QJsonValue value = object.value(key);
-        return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
-    }
+std::optional<QString> stringMember(const QJsonObject& object, QLatin1StringView key)
+{
+    const QJsonValue value = object.value(key);
+    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+}
 
-    std::optional<ChatMessage> toolMessage(const TranscriptEntry& entry)
-    {
-        if (!entry.message.isObject())
-            return std::nullopt;
-        const QJsonObject m = entry.message.toObject();
-        const std::optional<QString> description = stringMember(m, "description"_L1);
-        const bool isError = m.value("isError"_L1).toBool(false);
-        return ChatMessage(entry.uuid, MessageRole::Tool,
-            { .text = description && !description->isEmpty() ? *description : u"Tool result"_s,
-                .toolCompleted = !isError,
-                .toolErrored = isError,
-                .toolName = stringMember(m, "toolName"_L1),
-                .toolUseId = stringMember(m, "tool_use_id"_L1),
-                .visualPackageJson = stringMember(m, "visualPackage"_L1) });
-    }
-
-    QString textOf(const QJsonValue& message)
-    {
-        if (message.isString())
-            return message.toString();
-        const QJsonValue content = message.toObject().value("content"_L1);
-        if (content.isString())
-            return content.toString();
-        if (!content.isArray())
-            return {};
-        QStringList parts;
-        const QJsonArray blocks = content.toArray();
-        for (const QJsonValue block : blocks) {
-            const QJsonObject b = block.toObject();
-            if (b.value("type"_L1).toString() == "text"_L1 && b.value("text"_L1).isString())
-                parts.append(b.value("text"_L1).toString());
-        }
-        return parts.join(u'\n');
-    }
-
-    std::optional<ImageAttachment> imageOf(const QJsonValue& message)
-    {
-        const QJsonArray attachments = message.toObject().value("attachments"_L1).toArray();
-        for (const QJsonValue element : attachments) {
-            const QJsonObject a = element.toObject();
-            const QJsonValue mime = a.value("mime"_L1);
-            const QJsonValue data = a.value("dataBase64"_L1);
-            if (mime.isString() && data.isString() && !data.toString().isEmpty())
-                return ImageAttachment(mime.toString(), data.toString());
-        }
+std::optional<ChatMessage> toolMessage(const TranscriptEntry& entry)
+{
+    if (!entry.message.isObject())
         return std::nullopt;
+    const QJsonObject m = entry.message.toObject();
+    const std::optional<QString> description = stringMember(m, "description"_L1);
+    const bool isError = m.value("isError"_L1).toBool(false);
+    return ChatMessage(entry.uuid, MessageRole::Tool,
+        { .text = description && !description->isEmpty() ? *description : u"Tool result"_s,
+            .toolCompleted = !isError,
+            .toolErrored = isError,
+            .toolName = stringMember(m, "toolName"_L1),
+            .toolUseId = stringMember(m, "tool_use_id"_L1),
+            .visualPackageJson = stringMember(m, "visualPackage"_L1) });
+}
+
+QString textOf(const QJsonValue& message)
+{
+    if (message.isString())
+        return message.toString();
+    const QJsonValue content = message.toObject().value("content"_L1);
+    if (content.isString())
+        return content.toString();
+    if (!content.isArray())
+        return {};
+    QStringList parts;
+    const QJsonArray blocks = content.toArray();
+    for (const QJsonValue block : blocks) {
+        const QJsonObject b = block.toObject();
+        if (b.value("type"_L1).toString() == "text"_L1 && b.value("text"_L1).isString())
+            parts.append(b.value("text"_L1).toString());
     }
+    return parts.join(u'\n');
+}
+
+std::optional<ImageAttachment> imageOf(const QJsonValue& message)
+{
+    const QJsonArray attachments = message.toObject().value("attachments"_L1).toArray();
+    for (const QJsonValue element : attachments) {
+        const QJsonObject a = element.toObject();
+        const QJsonValue mime = a.value("mime"_L1);
+        const QJsonValue data = a.value("dataBase64"_L1);
+        if (mime.isString() && data.isString() && !data.toString().isEmpty())
+            return ImageAttachment(mime.toString(), data.toString());
+    }
+    return std::nullopt;
+}
 
 } // namespace
 

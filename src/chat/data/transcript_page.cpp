@@ -10,35 +10,35 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-    // A number is truncated; a string must hold an integer; anything else is unknown (0).
-    qint64 timestampOf(const QJsonValue& value)
-    {
-        if (value.isDouble())
-            return isJsonInteger(value) ? value.toInteger() : truncatedNumber(value.toDouble());
-        if (value.isString()) {
-            bool ok = false;
-            const qint64 parsed = value.toString().trimmed().toLongLong(&ok);
-            return ok ? parsed : 0;
-        }
-        return 0;
+// A number is truncated; a string must hold an integer; anything else is unknown (0).
+qint64 timestampOf(const QJsonValue& value)
+{
+    if (value.isDouble())
+        return isJsonInteger(value) ? value.toInteger() : truncatedNumber(value.toDouble());
+    if (value.isString()) {
+        bool ok = false;
+        const qint64 parsed = value.toString().trimmed().toLongLong(&ok);
+        return ok ? parsed : 0;
     }
+    return 0;
+}
 
-    std::optional<TranscriptEntry> entryOf(const QJsonObject& object)
-    {
-        JsonMemberReader r(object);
-        TranscriptEntry entry;
-        entry.uuid = r.requiredString("uuid"_L1);
-        (void)r.optionalString("parentUuid"_L1);
-        entry.type = r.requiredString("type"_L1);
-        (void)r.optionalString("cwd"_L1);
-        if (!r.ok())
-            return std::nullopt;
-        entry.timestamp = timestampOf(object.value("timestamp"_L1));
-        const QJsonValue message = object.value("message"_L1);
-        if (!message.isNull())
-            entry.message = message;
-        return entry;
-    }
+std::optional<TranscriptEntry> entryOf(const QJsonObject& object)
+{
+    JsonMemberReader r(object);
+    TranscriptEntry entry;
+    entry.uuid = r.requiredString("uuid"_L1);
+    (void)r.optionalString("parentUuid"_L1);
+    entry.type = r.requiredString("type"_L1);
+    (void)r.optionalString("cwd"_L1);
+    if (!r.ok())
+        return std::nullopt;
+    entry.timestamp = timestampOf(object.value("timestamp"_L1));
+    const QJsonValue message = object.value("message"_L1);
+    if (!message.isNull())
+        entry.message = message;
+    return entry;
+}
 
 } // namespace
 

@@ -8,16 +8,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-    QString groupKey(QLatin1StringView prefix, const std::vector<ChatMessagePtr>& messages)
-    {
-        return prefix + messages.front()->id + u':' + messages.back()->id + u':'
-            + QString::number(messages.size());
-    }
+QString groupKey(QLatin1StringView prefix, const std::vector<ChatMessagePtr>& messages)
+{
+    return prefix + messages.front()->id + u':' + messages.back()->id + u':'
+        + QString::number(messages.size());
+}
 
-    bool isWorking(const ChatMessage& m)
-    {
-        return m.role == MessageRole::Thinking || m.role == MessageRole::Verify || isToolChip(m);
-    }
+bool isWorking(const ChatMessage& m)
+{
+    return m.role == MessageRole::Thinking || m.role == MessageRole::Verify || isToolChip(m);
+}
 
 } // namespace
 

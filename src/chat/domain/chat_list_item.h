@@ -16,7 +16,11 @@ namespace orvane {
 /// streaming turn, or the folded activity ("working") of a finished turn.
 class ChatListItem {
 public:
-    enum class Kind { Message, ToolRun, Working };
+    enum class Kind {
+        Message,
+        ToolRun,
+        Working
+    };
 
     [[nodiscard]] static ChatListItem message(ChatMessagePtr message, bool expandedHint = false);
     [[nodiscard]] static ChatListItem toolRun(std::vector<ChatMessagePtr> messages);

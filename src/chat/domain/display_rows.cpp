@@ -6,32 +6,32 @@ namespace orvane {
 
 namespace {
 
-    // Whether a row kept under the same key must be reported as changed: its records differ, or
-    // one of them was touched by the change.
-    bool contentChanged(const ChatListItem& before, const ChatListItem& after,
-        const std::vector<const ChatMessage*>& touched)
-    {
-        if (!before.sameShape(after))
-            return true;
-        const auto isTouched = [&](const ChatMessagePtr& m) {
-            return std::binary_search(touched.begin(), touched.end(), m.get());
-        };
-        if (after.kind() == ChatListItem::Kind::Message)
-            return isTouched(after.messagePtr());
-        return std::any_of(after.group().begin(), after.group().end(), isTouched);
-    }
+// Whether a row kept under the same key must be reported as changed: its records differ, or
+// one of them was touched by the change.
+bool contentChanged(const ChatListItem& before, const ChatListItem& after,
+    const std::vector<const ChatMessage*>& touched)
+{
+    if (!before.sameShape(after))
+        return true;
+    const auto isTouched = [&](const ChatMessagePtr& m) {
+        return std::binary_search(touched.begin(), touched.end(), m.get());
+    };
+    if (after.kind() == ChatListItem::Kind::Message)
+        return isTouched(after.messagePtr());
+    return std::any_of(after.group().begin(), after.group().end(), isTouched);
+}
 
-    void addChanged(RowChanges& changes, int row)
-    {
-        if (!changes.empty()) {
-            RowChange& last = changes.back();
-            if (last.kind == RowChange::Kind::Changed && last.first + last.count == row) {
-                ++last.count;
-                return;
-            }
+void addChanged(RowChanges& changes, int row)
+{
+    if (!changes.empty()) {
+        RowChange& last = changes.back();
+        if (last.kind == RowChange::Kind::Changed && last.first + last.count == row) {
+            ++last.count;
+            return;
         }
-        changes.push_back({ RowChange::Kind::Changed, row, 1 });
     }
+    changes.push_back({ RowChange::Kind::Changed, row, 1 });
+}
 
 } // namespace
 

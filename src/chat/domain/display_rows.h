@@ -11,7 +11,11 @@ namespace orvane {
 /// `Removed` takes rows out at [first, first + count), `Inserted` puts the current rows
 /// [first, first + count) in, `Changed` marks current rows whose content changed in place.
 struct RowChange {
-    enum class Kind { Removed, Inserted, Changed };
+    enum class Kind {
+        Removed,
+        Inserted,
+        Changed
+    };
     Kind kind;
     int first;
     int count;

@@ -7,9 +7,9 @@ namespace orvane {
 using namespace Qt::StringLiterals;
 
 namespace {
-    constexpr std::array kNames { "user"_L1, "assistant"_L1, "thinking"_L1, "verify"_L1, "tool"_L1,
-        "system"_L1 };
-    static_assert(kNames.size() == kMessageRoleCount);
+constexpr std::array kNames { "user"_L1, "assistant"_L1, "thinking"_L1, "verify"_L1, "tool"_L1,
+    "system"_L1 };
+static_assert(kNames.size() == kMessageRoleCount);
 }
 
 QString messageRoleName(MessageRole role) { return QString(kNames.at(static_cast<size_t>(role))); }

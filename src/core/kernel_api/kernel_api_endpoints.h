@@ -19,7 +19,10 @@ inline const QString adminIdentities = QStringLiteral("/v1/admin/identities");
 /// Requests under this prefix are never repeated after a token refresh.
 inline const QString authPrefix = QStringLiteral("/v1/auth/");
 
-enum class TranscriptDirection { After, Before };
+enum class TranscriptDirection {
+    After,
+    Before
+};
 
 [[nodiscard]] QString sessionsList(const QString& cursor = {});
 [[nodiscard]] QString sessionById(const QString& sessionId);

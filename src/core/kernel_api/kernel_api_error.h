@@ -49,11 +49,11 @@ private:
     mutable QByteArray m_what;
 };
 
-#define ORVANE_KERNEL_API_EXCEPTION(Name)                                                         \
-    class Name : public KernelApiException {                                                      \
-    public:                                                                                       \
-        using KernelApiException::KernelApiException;                                             \
-        [[nodiscard]] QString typeName() const override { return QStringLiteral(#Name); }         \
+#define ORVANE_KERNEL_API_EXCEPTION(Name)                                                 \
+    class Name : public KernelApiException {                                              \
+    public:                                                                               \
+        using KernelApiException::KernelApiException;                                     \
+        [[nodiscard]] QString typeName() const override { return QStringLiteral(#Name); } \
     };
 
 /// 401 or 403, or any failed answer whose envelope code begins with "auth.".

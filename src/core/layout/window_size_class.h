@@ -5,7 +5,12 @@
 namespace orvane {
 
 /// Width classes for responsive layout, ordered from narrow to wide.
-enum class WindowSizeClass { Compact, Medium, Expanded, Large };
+enum class WindowSizeClass {
+    Compact,
+    Medium,
+    Expanded,
+    Large
+};
 
 /// compact below 600 logical pixels, medium below 840, expanded below 1200, large from 1200.
 [[nodiscard]] WindowSizeClass windowSizeClassFor(double width);

@@ -11,7 +11,13 @@ Q_DECLARE_LOGGING_CATEGORY(lcOrvane)
 
 namespace orvane {
 
-enum class LogLevel { Finest, Fine, Info, Warn, Error };
+enum class LogLevel {
+    Finest,
+    Fine,
+    Info,
+    Warn,
+    Error
+};
 
 /// Ordered key/value fields of one log line. An invalid QVariant renders as "null".
 using LogFields = std::vector<std::pair<QString, QVariant>>;

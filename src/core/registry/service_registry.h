@@ -16,7 +16,11 @@ namespace orvane {
 /// `onInit()` runs it at once, the way controllers start their work.
 class ServiceRegistry {
 public:
-    enum class Kind { Permanent, Plain, Lazy };
+    enum class Kind {
+        Permanent,
+        Plain,
+        Lazy
+    };
 
     ServiceRegistry() = default;
     ServiceRegistry(const ServiceRegistry&) = delete;
@@ -89,7 +93,7 @@ private:
     template <typename T>
     static void init(T& object)
     {
-        if constexpr (requires(T& t) { t.onInit(); })
+        if constexpr (requires(T & t) { t.onInit(); })
             object.onInit();
     }
 

@@ -5,7 +5,10 @@
 namespace orvane {
 
 /// Which of the two policy documents a viewer shows.
-enum class PolicyViewerTarget { Privacy, Terms };
+enum class PolicyViewerTarget {
+    Privacy,
+    Terms
+};
 
 /// The addresses of the hosted policy documents, fixed when the build is configured.
 struct PolicyConfig {

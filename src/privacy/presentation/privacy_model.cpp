@@ -234,4 +234,3 @@ bool PrivacyModel::openExternally(const QString& address) const
 }
 
 } // namespace orvane
-

@@ -9,7 +9,11 @@ namespace orvane::markdown {
 /// attached to every parser; it keeps no per-parser state.
 [[nodiscard]] cmark_syntax_extension* mathSyntaxExtension();
 
-enum class MathNodeKind { None, Inline, Block };
+enum class MathNodeKind {
+    None,
+    Inline,
+    Block
+};
 /// Whether a parsed node is one of our math nodes (its literal is the LaTeX source).
 [[nodiscard]] MathNodeKind mathNodeKind(cmark_node* node);
 

@@ -82,8 +82,7 @@ QString dumpVisual(const visuals::VisualPackage& package)
     if (const auto* remote = std::get_if<visuals::RemoteVisualPackage>(&package))
         return u"remote id=%1 height=%2 url=%3"_s.arg(remote->visualId).arg(remote->estimatedHeight).arg(remote->url.toString());
     const auto& chart = std::get<visuals::EChartsVisualPackage>(package);
-    return u"echarts id=%1 height=%2 option=%3"_s.arg(chart.visualId).arg(chart.estimatedHeight)
-        .arg(QString::fromUtf8(QJsonDocument(chart.option).toJson(QJsonDocument::Compact)));
+    return u"echarts id=%1 height=%2 option=%3"_s.arg(chart.visualId).arg(chart.estimatedHeight).arg(QString::fromUtf8(QJsonDocument(chart.option).toJson(QJsonDocument::Compact)));
 }
 
 void dump(const BlockList& blocks, int depth, QString& out);

@@ -33,7 +33,11 @@ struct InlineSpan {
 };
 using InlineSpans = QList<InlineSpan>;
 
-enum class CellAlignment { Left, Center, Right };
+enum class CellAlignment {
+    Left,
+    Center,
+    Right
+};
 
 struct TableCell {
     InlineSpans spans;

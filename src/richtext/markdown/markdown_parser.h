@@ -22,7 +22,13 @@ struct ParsedBlock {
     /// belong to it any more.
     bool endsAtBlankLine = false;
     /// What text appended at its end can do to it without a parse (see StreamingMarkdown).
-    enum class Shape { Other, Paragraph, Heading, List, FencedCode };
+    enum class Shape {
+        Other,
+        Paragraph,
+        Heading,
+        List,
+        FencedCode
+    };
     Shape shape = Shape::Other;
     /// For a list, the line its last item starts on; 0 otherwise.
     int lastItemLine = 0;

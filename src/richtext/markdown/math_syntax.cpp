@@ -21,7 +21,12 @@ struct SearchMemo {
     int from = 0;
     int found = -1;
 };
-enum Closer { DoubleDollar, CloseBracket, CloseParen, CloserCount };
+enum Closer {
+    DoubleDollar,
+    CloseBracket,
+    CloseParen,
+    CloserCount
+};
 thread_local SearchMemo t_memo[CloserCount];
 
 bool isCloserAt(Closer closer, const unsigned char* data, int length, int pos)

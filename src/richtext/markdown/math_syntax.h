@@ -6,7 +6,11 @@ namespace orvane::markdown {
 
 /// What one of the four math syntaxes found at a position of a block's inline text.
 struct MathMatch {
-    enum class Kind { None, Inline, Block };
+    enum class Kind {
+        None,
+        Inline,
+        Block
+    };
     Kind kind = Kind::None;
     int end = 0; ///< byte offset just past the closing delimiter
     QString body; ///< the LaTeX source, delimiters restored to their backslash form

@@ -6,7 +6,10 @@
 namespace orvane::markdown {
 
 /// Text style sets a formula inside a line; display style sets it on its own.
-enum class MathStyle { Text, Display };
+enum class MathStyle {
+    Text,
+    Display
+};
 
 /// One typeset formula: the SVG text with its metrics in em (of the text size it is set at),
 /// or the typesetter's error for TeX it cannot set.

@@ -71,7 +71,8 @@ MathSvg MathTypesetter::typesetBlocking(const QString& tex, MathStyle style)
     if (std::optional<MathSvg> hit = cached(tex, style))
         return *hit;
     MathSvg result;
-    QMetaObject::invokeMethod(m_worker, [&] { result = m_worker->typesetNow(tex, style); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [&] { result = m_worker->typesetNow(tex, style); }, Qt::BlockingQueuedConnection);
     store(tex, int(style), result);
     return result;
 }

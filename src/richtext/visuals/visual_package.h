@@ -48,7 +48,12 @@ using VisualPackage = std::variant<LocalVisualPackage, RemoteVisualPackage, ECha
 [[nodiscard]] double estimatedHeightOf(const VisualPackage& package);
 
 /// Why a package was refused, in the order the checks run.
-enum class VisualPackageRejection { schemaInvalid, unsupportedKind, runtimeMismatch, forbiddenOrigin };
+enum class VisualPackageRejection {
+    schemaInvalid,
+    unsupportedKind,
+    runtimeMismatch,
+    forbiddenOrigin
+};
 
 [[nodiscard]] QString rejectionName(VisualPackageRejection rejection);
 

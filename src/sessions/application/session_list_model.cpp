@@ -5,10 +5,10 @@
 namespace orvane {
 
 namespace {
-    QVariant orUndefined(const std::optional<QString>& text)
-    {
-        return text ? QVariant(*text) : QVariant();
-    }
+QVariant orUndefined(const std::optional<QString>& text)
+{
+    return text ? QVariant(*text) : QVariant();
+}
 } // namespace
 
 SessionListModel::SessionListModel(const ObservableList<SessionSummary>& rows, QObject* parent)

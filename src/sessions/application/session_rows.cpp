@@ -6,38 +6,38 @@ namespace orvane {
 
 namespace {
 
-    qsizetype indexOfId(const QList<SessionSummary>& rows, const QString& id, qsizetype from)
-    {
-        for (qsizetype i = from; i < rows.size(); ++i) {
-            if (rows[i].sessionId == id)
-                return i;
-        }
-        return -1;
+qsizetype indexOfId(const QList<SessionSummary>& rows, const QString& id, qsizetype from)
+{
+    for (qsizetype i = from; i < rows.size(); ++i) {
+        if (rows[i].sessionId == id)
+            return i;
     }
+    return -1;
+}
 
-    // Whether moving the row at `from` up to `at` alone puts the rows [at, from] in place.
-    bool upAlone(const QList<SessionSummary>& rows, qsizetype at, qsizetype from,
-        const QList<SessionSummary>& target)
-    {
-        for (qsizetype k = at + 1; k <= from; ++k) {
-            if (k >= target.size() || rows[k - 1].sessionId != target[k].sessionId)
-                return false;
-        }
-        return true;
-    }
-
-    // Whether moving the row at `at` down to `to` alone puts the rows [at, to] in place.
-    bool downAlone(const QList<SessionSummary>& rows, qsizetype at, qsizetype to,
-        const QList<SessionSummary>& target)
-    {
-        if (to >= rows.size())
+// Whether moving the row at `from` up to `at` alone puts the rows [at, from] in place.
+bool upAlone(const QList<SessionSummary>& rows, qsizetype at, qsizetype from,
+    const QList<SessionSummary>& target)
+{
+    for (qsizetype k = at + 1; k <= from; ++k) {
+        if (k >= target.size() || rows[k - 1].sessionId != target[k].sessionId)
             return false;
-        for (qsizetype k = at; k < to; ++k) {
-            if (rows[k + 1].sessionId != target[k].sessionId)
-                return false;
-        }
-        return true;
     }
+    return true;
+}
+
+// Whether moving the row at `at` down to `to` alone puts the rows [at, to] in place.
+bool downAlone(const QList<SessionSummary>& rows, qsizetype at, qsizetype to,
+    const QList<SessionSummary>& target)
+{
+    if (to >= rows.size())
+        return false;
+    for (qsizetype k = at; k < to; ++k) {
+        if (rows[k + 1].sessionId != target[k].sessionId)
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 

@@ -12,7 +12,11 @@ namespace orvane {
 
 class PreferenceStore;
 
-enum class AppLocale { System, English, Chinese };
+enum class AppLocale {
+    System,
+    English,
+    Chinese
+};
 
 /// The interface language: English, Chinese or the system's; stored under "orvane.locale".
 class LocaleController : public QObject {

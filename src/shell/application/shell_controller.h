@@ -8,7 +8,11 @@
 namespace orvane {
 
 /// The shell's destinations, in sidebar order.
-enum class ShellDestination { Conversations, Account, Wechat };
+enum class ShellDestination {
+    Conversations,
+    Account,
+    Wechat
+};
 
 [[nodiscard]] QString shellDestinationName(ShellDestination destination);
 

@@ -9,7 +9,11 @@ namespace orvane {
 
 class PreferenceStore;
 
-enum class AppThemeMode { System, Light, Dark };
+enum class AppThemeMode {
+    System,
+    Light,
+    Dark
+};
 
 /// The appearance: light, dark or the system's; stored under "orvane.theme", dark by default.
 class ThemeController : public QObject {

@@ -11,7 +11,9 @@ namespace orvane {
 
 /// The phase of an in-app update. Checking, downloading and installing belong to the host's
 /// "Check for Updates…" entry on the desktop, so the in-app state never leaves Idle.
-enum class UpdatePhase { Idle };
+enum class UpdatePhase {
+    Idle
+};
 
 /// A release the app could update to.
 struct UpdateDescription {

@@ -18,7 +18,12 @@ struct UpdateCheckResult {
         /// The feed could not be fetched or read; see `errorText`.
         Failed,
     };
-    enum class Failure { None, Unreachable, HttpStatus, Unreadable };
+    enum class Failure {
+        None,
+        Unreachable,
+        HttpStatus,
+        Unreadable
+    };
 
     Outcome outcome = Outcome::Failed;
     /// The newest release in the feed (UpToDate, UpdateAvailable).

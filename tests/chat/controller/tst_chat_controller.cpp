@@ -3,10 +3,10 @@
 #include "core/kernel_api/kernel_api_http_client.h"
 #include "platform/preference_store.h"
 #include "realtime/mcp_status_controller.h"
-#include "transport/tenant_event_dispatcher.h"
 #include "support/await.h"
 #include "support/test_http_server.h"
 #include "support/test_ws_server.h"
+#include "transport/tenant_event_dispatcher.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -224,8 +224,7 @@ private Q_SLOTS:
         rig.ws.broadcast(uR"({"type":"message_stop","sessionId":"%1"})"_s.arg(id));
         QTRY_VERIFY(!rig.chat->activeState()->isStreaming());
         // Another device's view of the same turn arrives as a transcript delta, plus one new entry.
-        rig.servePage(id, QJsonArray { entry(u"e1"_s, u"user"_s, u"question"_s), entry(u"e2"_s, u"assistant"_s, u"the answer"_s),
-                              entry(u"e3"_s, u"user"_s, u"from my phone"_s) });
+        rig.servePage(id, QJsonArray { entry(u"e1"_s, u"user"_s, u"question"_s), entry(u"e2"_s, u"assistant"_s, u"the answer"_s), entry(u"e3"_s, u"user"_s, u"from my phone"_s) });
         TenantEventDispatcher dispatcher(*rig.transport);
         dispatcher.addTranscriptAppendedListener([&](const QString& sessionId, const QString&) { rig.chat->applyTenantEvent(sessionId); });
         dispatcher.start();

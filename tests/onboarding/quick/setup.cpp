@@ -1,19 +1,19 @@
 #include "core/registry/app_registry.h"
 #include "core/registry/service_registry.h"
-#include "support/quick_language.h"
 #include "onboarding/application/onboarding_controller.h"
 #include "onboarding/data/workspace_store.h"
 #include "onboarding/domain/server_catalog.h"
 #include "platform/preference_store.h"
 #include "privacy/application/consent_controller.h"
 #include "privacy/data/consent_store.h"
+#include "support/quick_language.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <QQmlEngine>
 #include <QtQuickTest>
 
 #include <qrencode.h>

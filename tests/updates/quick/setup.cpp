@@ -28,7 +28,8 @@ public:
             "<rss version=\"2.0\" xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">"
             "<channel><title>Orvane</title><item><title>Orvane %1</title>"
             "<sparkle:shortVersionString>%1</sparkle:shortVersionString><link>%2</link>"
-            "</item></channel></rss>").arg(version, page.toHtmlEscaped());
+            "</item></channel></rss>")
+                                .arg(version, page.toHtmlEscaped());
         server.onRaw(u"/appcast.xml"_s, 200, xml.toUtf8(), "application/rss+xml");
     }
     /// The feed answers with an HTTP status and no feed.

@@ -40,7 +40,7 @@ QStringList candidates()
 /// The library's factory, resolved once per process.
 CreateReader readerFactory()
 {
-    static const CreateReader factory = [] () -> CreateReader {
+    static const CreateReader factory = []() -> CreateReader {
         for (const QString& path : candidates()) {
             QLibrary library(path);
             if (!library.load())
