@@ -10,6 +10,7 @@
 #include "transport/tenant_event_dispatcher.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QProcess>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -38,6 +39,8 @@ public:
         return orvane::appRegistry().find<orvane::TenantEventDispatcher>().isStarted();
     }
     Q_INVOKABLE QString environment(const QString& name) const { return qEnvironmentVariable(name.toLocal8Bit().constData()); }
+    /// Makes the folder (and the folders above it) if it is missing; true when it exists.
+    Q_INVOKABLE bool makePath(const QString& path) const { return QDir().mkpath(path); }
     /// Forgets the active workspace, so the next window starts with the onboarding screen.
     Q_INVOKABLE void forgetActiveWorkspace() const
     {

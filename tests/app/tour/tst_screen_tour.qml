@@ -80,6 +80,10 @@ TestCase {
         waitFor("shellPage")
     }
 
+    function initTestCase() {
+        verify(appProbe.makePath(out), "cannot make " + out)
+    }
+
     function test_tour() {
         for (const width of [1280, 600]) {
             app = appComponent.createObject(null, { width: width, height: 800 })
