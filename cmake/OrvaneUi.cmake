@@ -1,7 +1,8 @@
 # QML lint: every module gets a `<target>_qmllint` target and `qml_lint` runs them all. Not part
 # of the build or the tests (advisory); a module that wants its lint to block adds a test that
-# builds its own lint target. Modules declare that they build on QtQuick so the lint resolves
-# the base types of the C++ items.
+# builds its own lint target. The modules do not declare QtQuick as a dependency (it adds about
+# 0.3 MB to the resident memory at start), so the lint does not resolve the base types of the
+# C++ items and reports their properties as unknown.
 set(QT_QMLLINT_ALL_TARGET qml_lint)
 # Every module's qmldir and type information under one folder, so that the lint of one module
 # finds the modules it imports.
@@ -25,8 +26,7 @@ function(orvane_add_ui_module target)
     VERSION 1.0
     QML_FILES ${ARG_QML_FILES} ${ARG_SINGLETONS}
     SOURCES ${ARG_SOURCES}
-    RESOURCES ${ARG_RESOURCES}
-    DEPENDENCIES QtQuick)
+    RESOURCES ${ARG_RESOURCES})
   target_link_libraries(${target} PUBLIC orvane_client Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2 ${ARG_LIBS})
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   orvane_strict_target(${target})
