@@ -1,8 +1,10 @@
 #include "startup/app_main.h"
 
+#include "chat/application/chat_controller.h"
 #include "core/registry/app_registry.h"
 #include "core/registry/service_registry.h"
 #include "l10n/app_localizations.h"
+#include "platform/desktop/window_lifecycle.h"
 #include "platform/platform_channels.h"
 #include "platform/platform_facilities.h"
 #include "platform/preference_store.h"
@@ -14,6 +16,7 @@
 
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -67,7 +70,36 @@ bool appMain(QQmlApplicationEngine& engine, PlatformChannels& channels)
         QQuickStyle::setStyle(u"Basic"_s);
     engine.addImportPath(u"qrc:/"_s);
     engine.load(QUrl(u"qrc:/Orvane/App/OrvaneApp.qml"_s));
-    return !engine.rootObjects().isEmpty();
+    if (engine.rootObjects().isEmpty())
+        return false;
+
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    auto* lifecycle = new WindowLifecycle(window, &engine);
+    followDesktopLifecycle(*lifecycle, registry.find<LifecycleReconnector>());
+    // The system bus is asked once the first frame is up, not on the way to it.
+    if (window) {
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, lifecycle, [lifecycle] { lifecycle->watchSystemSleep(); },
+            Qt::SingleShotConnection);
+    }
+    return true;
+}
+
+void followDesktopLifecycle(WindowLifecycle& source, LifecycleReconnector& reconnector)
+{
+    QObject::connect(&source, &WindowLifecycle::stateChanged, &reconnector, [&reconnector](WindowLifecycleState state) {
+        switch (state) {
+        case WindowLifecycleState::Hidden:
+            reconnector.onLifecycle(LifecycleReconnector::Lifecycle::Hidden);
+            return;
+        case WindowLifecycleState::Paused:
+            reconnector.onLifecycle(LifecycleReconnector::Lifecycle::Paused);
+            return;
+        case WindowLifecycleState::Resumed:
+            reconnector.onLifecycle(LifecycleReconnector::Lifecycle::Resumed);
+            return;
+        }
+    });
 }
 
 PlatformChannels& appChannels()

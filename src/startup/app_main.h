@@ -8,8 +8,10 @@ class QQmlApplicationEngine;
 
 namespace orvane {
 
+class LifecycleReconnector;
 class PlatformChannels;
 class ServiceRegistry;
+class WindowLifecycle;
 
 /// Fills `registry` in start-up order with the app's entries around the engine's: consent
 /// first, then configuration, workspaces, auth, transport, conversations, chat, dispatcher,
@@ -20,6 +22,10 @@ QString bootstrapApp(ServiceRegistry& registry, std::optional<QString> lockedSer
 /// The app's entry: the start-up sequence with the host's facilities, then the root view
 /// handed to `engine`. Returns false when the root view did not load.
 bool appMain(QQmlApplicationEngine& engine, PlatformChannels& channels);
+
+/// Feeds the chat's reconnector from the desktop: hidden and paused mark the app as away,
+/// resumed brings the connection and the open conversation up to date.
+void followDesktopLifecycle(WindowLifecycle& source, LifecycleReconnector& reconnector);
 
 /// The facilities the host registered (valid once appMain ran).
 [[nodiscard]] PlatformChannels& appChannels();
