@@ -1,0 +1,6 @@
+import QtQuick
+
+// The Conversations destination: the user's conversations, newest and pinned first.
+Item {
+    objectName: "conversationListPage"
+}
