@@ -51,6 +51,16 @@ void DisplayRowsModel::setSessionState(SessionState* state)
         Q_EMIT countChanged();
 }
 
+void DisplayRowsModel::setNewestFirst(bool newestFirst)
+{
+    if (newestFirst == m_newestFirst)
+        return;
+    beginResetModel();
+    m_newestFirst = newestFirst;
+    endResetModel();
+    Q_EMIT newestFirstChanged();
+}
+
 QString DisplayRowsModel::sessionId() const { return m_state ? m_state->sessionId() : QString(); }
 
 QString DisplayRowsModel::delegateOf(const ChatListItem& item)
@@ -92,7 +102,7 @@ QVariant DisplayRowsModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const ChatListItem& row = m_rows[index.row()];
+    const ChatListItem& row = m_rows[storageIndex(index.row())];
     switch (role) {
     case KindRole:
         return delegateOf(row);
@@ -131,20 +141,30 @@ QHash<int, QByteArray> DisplayRowsModel::roleNames() const
 
 // The conversation has already regrouped: the steps, applied in order to the copy, give its
 // current rows, and the rows they insert or change are read from it at their current index.
+// The steps count oldest first; newest first, a range [first, last] of n stored rows is the
+// model's rows [n - 1 - last, n - 1 - first].
 void DisplayRowsModel::apply(const RowChanges& changes)
 {
     const std::vector<ChatListItem>& source = m_state->displayItems();
     const int before = count();
     for (const RowChange& c : changes) {
         const int last = c.first + c.count - 1;
+        const int n = count();
         switch (c.kind) {
         case RowChange::Kind::Removed:
-            beginRemoveRows({}, c.first, last);
+            if (m_newestFirst)
+                beginRemoveRows({}, n - 1 - last, n - 1 - c.first);
+            else
+                beginRemoveRows({}, c.first, last);
             m_rows.erase(m_rows.begin() + c.first, m_rows.begin() + last + 1);
             endRemoveRows();
             break;
         case RowChange::Kind::Inserted:
-            beginInsertRows({}, c.first, last);
+            // After the insert there are n + count rows: stored `last` is the model's n - first.
+            if (m_newestFirst)
+                beginInsertRows({}, n - c.first, n - c.first + c.count - 1);
+            else
+                beginInsertRows({}, c.first, last);
             m_rows.insert(
                 m_rows.begin() + c.first, source.begin() + c.first, source.begin() + last + 1);
             endInsertRows();
@@ -152,7 +172,10 @@ void DisplayRowsModel::apply(const RowChanges& changes)
         case RowChange::Kind::Changed:
             std::copy(
                 source.begin() + c.first, source.begin() + last + 1, m_rows.begin() + c.first);
-            Q_EMIT dataChanged(index(c.first), index(last));
+            if (m_newestFirst)
+                Q_EMIT dataChanged(index(n - 1 - last), index(n - 1 - c.first));
+            else
+                Q_EMIT dataChanged(index(c.first), index(last));
             break;
         }
     }

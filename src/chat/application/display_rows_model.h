@@ -20,6 +20,9 @@ class DisplayRowsModel : public QAbstractListModel {
     Q_PROPERTY(QString sessionId READ sessionId NOTIFY sessionStateChanged)
     /// Number of rows.
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    /// Rows newest first (row 0 is the newest), for a list laid out from the bottom up: rows
+    /// that arrive above (older history) then leave the rows on screen where they are.
+    Q_PROPERTY(bool newestFirst READ newestFirst WRITE setNewestFirst NOTIFY newestFirstChanged)
 
 public:
     enum Roles {
@@ -52,7 +55,11 @@ public:
     [[nodiscard]] QString sessionId() const;
     [[nodiscard]] int count() const { return static_cast<int>(m_rows.size()); }
     /// The row at `row` as the model shows it now.
-    [[nodiscard]] const ChatListItem& item(int row) const { return m_rows.at(row); }
+    [[nodiscard]] const ChatListItem& item(int row) const { return m_rows.at(storageIndex(row)); }
+
+    [[nodiscard]] bool newestFirst() const { return m_newestFirst; }
+    /// Reverses the order: a model reset.
+    void setNewestFirst(bool newestFirst);
 
     /// The name of the delegate that draws `item` (see KindRole).
     [[nodiscard]] static QString delegateOf(const ChatListItem& item);
@@ -64,12 +71,16 @@ public:
 Q_SIGNALS:
     void sessionStateChanged();
     void countChanged();
+    void newestFirstChanged();
 
 private:
     void apply(const RowChanges& changes);
     void detach();
+    /// Index in m_rows (oldest first) of the model's row `row`.
+    [[nodiscard]] int storageIndex(int row) const { return m_newestFirst ? count() - 1 - row : row; }
 
     SessionState* m_state = nullptr;
+    bool m_newestFirst = false;
     std::vector<ChatListItem> m_rows;
     QMetaObject::Connection m_rowsConnection;
     QMetaObject::Connection m_destroyedConnection;

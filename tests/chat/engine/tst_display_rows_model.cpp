@@ -6,6 +6,7 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 using namespace orvane;
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void streamedDeltaChangesOnlyItsRow();
     void repointingResetsAndFollowsTheNewConversation();
     void destroyedConversationEmptiesTheModel();
+    void newestFirstMirrorsEveryChange();
 };
 
 void TestDisplayRowsModel::rolesTellTheDelegate_data()
@@ -216,6 +218,61 @@ void TestDisplayRowsModel::destroyedConversationEmptiesTheModel()
     QCOMPARE(model.rowCount(), 0);
     QCOMPARE(model.sessionState(), nullptr);
     QCOMPARE(states.size(), 1);
+}
+
+// Newest first, every step lands on the mirrored rows: older history arrives at the end of the
+// model (above a bottom-up list), a streamed answer at row 0, an edit's truncation removes the
+// newest rows.
+void TestDisplayRowsModel::newestFirstMirrorsEveryChange()
+{
+    StreamAssembler assembler(test::countingUuids(), nullptr);
+    SessionState state(u"s"_s);
+    fillTurns(state, 3);
+    Model forward;
+    forward.setSessionState(&state);
+    Model reversed;
+    reversed.setNewestFirst(true);
+    reversed.setSessionState(&state);
+    QAbstractItemModelTester tester(&reversed, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy inserted(&reversed, &QAbstractItemModel::rowsInserted);
+    QSignalSpy resets(&reversed, &QAbstractItemModel::modelAboutToBeReset);
+
+    const auto mirrored = [&] {
+        QStringList rows = describeRows(forward);
+        std::reverse(rows.begin(), rows.end());
+        return rows;
+    };
+    QCOMPARE(describeRows(reversed), mirrored());
+    QCOMPARE(roleOf(reversed, 0, Model::KeyRole).toString(), u"m:last"_s);
+
+    // Older history above.
+    state.messages().insert(0,
+        { ChatMessage(u"o1"_s, MessageRole::User, { .text = u"old"_s }),
+            ChatMessage(u"o2"_s, MessageRole::Assistant, { .text = u"older answer"_s }) });
+    state.notifyMessages();
+    QCOMPARE(describeRows(reversed), mirrored());
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted.last().at(1).toInt(), 7);
+    QCOMPARE(inserted.last().at(2).toInt(), 8);
+
+    // A streamed answer below.
+    for (const QString& delta : { u"Par"_s, u"tial"_s })
+        assembler.applyContentDelta(state, { u"s"_s, delta });
+    QCOMPARE(describeRows(reversed), mirrored());
+    QCOMPARE(inserted.last().at(1).toInt(), 0);
+    QCOMPARE(describeRow(reversed, 0), u"answer m:id1 Partial"_s);
+
+    // An edit drops everything after the second user message.
+    state.messages().truncate(4);
+    state.notifyMessages();
+    QCOMPARE(describeRows(reversed), mirrored());
+    QCOMPARE(reversed.rowCount(), 4);
+    QCOMPARE(resets.size(), 0);
+
+    // Switching the order is a reset and keeps the rows.
+    reversed.setNewestFirst(false);
+    QCOMPARE(describeRows(reversed), describeRows(forward));
+    QCOMPARE(resets.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDisplayRowsModel)
