@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Orvane.ThemeKit
 import Orvane.App
+import Orvane.Auth
 
 // The root view: theme, language and the two named routes; its home is the chain of gates.
 ApplicationWindow {
@@ -26,19 +27,49 @@ ApplicationWindow {
         value: AppearanceModel.chinese
     }
 
-    /// Opens a named route ("/chat", "/admin") on top of the gates. Its page is loaded by
-    /// address when first opened, so starting does not load it.
-    function openRoute(name) {
-        let properties = null
-        if (name === "/admin")
-            properties = { objectName: "adminPage", title: qsTr("Admin") }
-        else if (name === "/chat")
-            properties = { objectName: "chatPage", title: "" }
-        if (!properties)
+    readonly property bool signedIn: AuthModel.status === "signedIn"
+    onSignedInChanged: {
+        // Signing out closes every page opened over the gates.
+        if (!signedIn && routes.depth > 1)
+            routes.pop(null, StackView.Immediate)
+    }
+
+    /// Opens a named route ("/chat", "/admin") on top of the gates; "/chat" takes the session id
+    /// to open (empty for a new conversation). A page is loaded by address when first opened, so
+    /// starting does not load it.
+    function openRoute(name, argument) {
+        if (name === "/chat") {
+            openChat(argument || "", false)
             return
-        const page = routes.push("qrc:/Orvane/App/RoutePlaceholderPage.qml", properties)
+        }
+        if (name !== "/admin")
+            return
+        const page = routes.push("qrc:/Orvane/App/RoutePlaceholderPage.qml",
+                                 { objectName: "adminPage", title: qsTr("Admin") })
         if (page)
             page.back.connect(() => routes.pop())
+    }
+
+    /// The chat page for `sessionId`; with `replace` it takes the place of the page on top.
+    function openChat(sessionId, replace) {
+        const url = "qrc:/Orvane/Chat/ChatPage.qml"
+        const properties = { sessionId: sessionId }
+        const page = replace ? routes.replace(routes.currentItem, url, properties, StackView.Immediate)
+                             : routes.push(url, properties)
+        if (page)
+            page.back.connect(() => routes.pop())
+    }
+
+    /// Ctrl+N: a new conversation, from the shell or in place of the conversation on screen.
+    function newConversation() {
+        const top = routes.currentItem
+        openChat("", top && top.objectName === "chatPage")
+    }
+
+    Shortcut {
+        sequences: ["Ctrl+N"]
+        enabled: window.signedIn
+        onActivated: window.newConversation()
     }
 
     StackView {

@@ -1,9 +1,277 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvane.ThemeKit
+import Orvane.Components
+import Orvane.Chat
+import Orvane.Chat.Bubbles
+import Orvane.Chat.Composer
 
-// One conversation, read and continued.
-Item {
+// One conversation, read and continued. Everything shown comes from the chat page model; every
+// action goes to it.
+OrvaneDesktopScaffold {
+    id: page
     objectName: "chatPage"
+
     /// The conversation to open; empty for a new one.
     property string sessionId
+    /// The view follows the newest message.
+    property bool pinned: true
+    property bool showTodos: false
+    /// The composer text from before edit mode began; null when not editing.
+    property var stashedText: null
+    readonly property bool editing: ChatPageModel.editingMessageId.length > 0
+    readonly property bool streaming: ChatPageModel.streaming
+    onStreamingChanged: pinToBottom()
+
     signal back()
+
+    title: ChatPageModel.title
+
+    leadingActions: [
+        OrvaneToolbarIconAction {
+            objectName: "chat-back"
+            iconName: "back"
+            toolTipText: qsTr("Back to conversations")
+            onTapped: page.back()
+        }
+    ]
+    trailingActions: [
+        OrvaneToolbarIconAction {
+            objectName: "chat-todos-toggle"
+            visible: ChatPageModel.todos.length > 0
+            iconName: "list"
+            toolTipText: page.showTodos ? qsTr("Hide todos")
+                                        : qsTr("Show todos (%1)").arg(ChatPageModel.todos.length)
+            onTapped: page.showTodos = !page.showTodos
+        }
+    ]
+
+    /// Jumps to the newest message after the next frame, when the view follows it.
+    function pinToBottom() {
+        if (!pinned)
+            return
+        Qt.callLater(() => messageList.jumpToNewest())
+    }
+
+    function jumpToLatest() {
+        pinned = true
+        pinToBottom()
+    }
+
+    function send(attachment) {
+        const text = composer.text.trim()
+        if (!ChatPageModel.sendable(text, attachment))
+            return
+        if (!page.editing) {
+            composer.text = ""
+            ChatPageModel.send(text, attachment)
+            jumpToLatest()
+            return
+        }
+        const later = ChatPageModel.laterUserMessageCount()
+        if (later > 0) {
+            editConfirm.pendingText = text
+            editConfirm.message = qsTr("This removes %1 later messages and regenerates from here.").arg(later)
+            editConfirm.outcome = undefined
+            editConfirm.open()
+            return
+        }
+        ChatPageModel.submitEdit(text)
+        jumpToLatest()
+    }
+
+    Connections {
+        target: ChatPageModel
+        function onEditingChanged() {
+            if (page.editing) {
+                if (page.stashedText === null)
+                    page.stashedText = composer.text
+                composer.setTextAndCaretEnd(ChatPageModel.messageText(ChatPageModel.editingMessageId))
+                composer.focusInput()
+            } else {
+                composer.setTextAndCaretEnd(page.stashedText === null ? "" : page.stashedText)
+                page.stashedText = null
+            }
+        }
+        function onOpened() {
+            page.pinned = true
+            page.pinToBottom()
+        }
+    }
+
+    Component.onCompleted: {
+        Qt.callLater(() => ChatPageModel.open(page.sessionId))
+        composer.focusInput()
+    }
+
+    body: Item {
+        id: bodyArea
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            ChatConnectivityBanner {
+                Layout.fillWidth: true
+                kind: ChatPageModel.bannerKind
+                text: ChatPageModel.bannerText
+                retry: ChatPageModel.bannerRetry
+                onRetryRequested: ChatPageModel.retry()
+            }
+
+            ProgressBar {
+                objectName: "chat-loading-older"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 2
+                visible: ChatPageModel.loadingOlder
+                indeterminate: true
+                Accessible.name: qsTr("Loading older messages")
+                background: Item { implicitHeight: 2 }
+                contentItem: Item {
+                    implicitHeight: 2
+                    clip: true
+                    Rectangle {
+                        width: parent.width / 3
+                        height: 2
+                        color: OrvaneTheme.scheme.primary
+                        NumberAnimation on x {
+                            running: ChatPageModel.loadingOlder
+                            loops: Animation.Infinite
+                            from: -parent.width / 3
+                            to: parent.width
+                            duration: 1200
+                        }
+                    }
+                }
+            }
+
+            TodoList {
+                objectName: "chat-todo-panel"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 200
+                visible: ChatPageModel.todos.length > 0 && page.showTodos
+                todos: ChatPageModel.todos
+            }
+
+            ChatMessageList {
+                id: messageList
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                rows: ChatPageModel.rows
+                onPinnedChanged: page.pinned = messageList.pinned
+                onEditRequested: id => ChatPageModel.beginEdit(id)
+            }
+
+            ComplianceDisclaimerBar {
+                Layout.fillWidth: true
+                onExpandRequested: disclaimerSheet.open()
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 1
+                color: OrvaneTheme.tokens.hairline
+            }
+
+            ComposerBox {
+                id: composer
+                objectName: "chat-composer"
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.topMargin: 8
+                Layout.bottomMargin: 16
+                streaming: ChatPageModel.streaming
+                editing: page.editing
+                editPreview: page.editing ? ChatPageModel.messageText(ChatPageModel.editingMessageId) : ""
+                onSendRequested: attachment => page.send(attachment)
+                onCancelRequested: ChatPageModel.cancel()
+                onCancelEditRequested: ChatPageModel.cancelEdit()
+                onEditLastRequested: ChatPageModel.beginEditLast()
+                onNoticeRequested: text => notice.show(text)
+            }
+        }
+
+        OrvaneButton {
+            id: jumpButton
+            objectName: "chat-jump-latest"
+            visible: !page.pinned && ChatPageModel.hasMessages && !page.editing
+            variant: "outlined"
+            iconName: "expand_more"
+            toolTipText: qsTr("Jump to latest")
+            Accessible.name: toolTipText
+            width: 40
+            height: 40
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 96
+            background: Rectangle {
+                radius: 20
+                color: OrvaneTheme.scheme.surface
+                border.color: OrvaneTheme.tokens.hairline
+                border.width: 1
+            }
+            onClicked: page.jumpToLatest()
+        }
+    }
+
+    ToolApprovalModal {
+        id: approval
+        objectName: "chat-approval"
+        anchors.fill: parent
+        readonly property var request: ChatPageModel.permissionRequest
+        visible: request.requestId !== undefined
+        toolName: request.toolName || ""
+        input: request.input || ({})
+        agentId: request.agentId || ""
+        onVisibleChanged: errorText = ""
+        onDecided: (decision, persistAs) => {
+            if (!ChatPageModel.respondPermission(decision, persistAs))
+                errorText = qsTr("Not connected: your answer was not sent. Try again when the connection is back.")
+        }
+    }
+
+    QuestionModal {
+        id: question
+        objectName: "chat-question"
+        anchors.fill: parent
+        readonly property var request: ChatPageModel.questionRequest
+        visible: request.requestId !== undefined
+        questions: request.questions || []
+        onVisibleChanged: errorText = ""
+        onSubmitted: answers => {
+            if (!ChatPageModel.respondQuestion(answers))
+                errorText = qsTr("Not connected: your answer was not sent. Try again when the connection is back.")
+        }
+        onSkipped: {
+            if (!ChatPageModel.respondQuestion({}))
+                errorText = qsTr("Not connected: your answer was not sent. Try again when the connection is back.")
+        }
+    }
+
+    ConfirmDialog {
+        id: editConfirm
+        objectName: "chat-edit-confirm"
+        property string pendingText
+        title: qsTr("Edit and regenerate?")
+        cancelLabel: qsTr("Cancel")
+        confirmLabel: qsTr("Save")
+        onFinished: outcome => {
+            if (outcome !== true)
+                return
+            ChatPageModel.submitEdit(pendingText)
+            page.jumpToLatest()
+        }
+    }
+
+    ComplianceDisclaimerSheet {
+        id: disclaimerSheet
+    }
+
+    OrvaneNotice {
+        id: notice
+        objectName: "chat-notice"
+    }
 }

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "chat/application/display_rows_model.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace orvane {
+
+class ChatController;
+class SessionState;
+class SessionsController;
+
+/// The chat controller as the chat page sees it: the rows of the conversation on screen
+/// (newest first, for a list laid out from the bottom up), its header title, the connectivity
+/// banner, the pending approval and question, and the user's actions.
+class ChatPageModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(orvane::DisplayRowsModel* rows READ rows CONSTANT)
+    /// The conversation on screen; empty for none.
+    Q_PROPERTY(QString sessionId READ sessionId NOTIFY sessionChanged)
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    Q_PROPERTY(bool streaming READ streaming NOTIFY stateChanged)
+    Q_PROPERTY(bool loadingOlder READ loadingOlder NOTIFY stateChanged)
+    Q_PROPERTY(bool hasMessages READ hasMessages NOTIFY hasMessagesChanged)
+    /// To-do maps: "content", "status", "activeForm".
+    Q_PROPERTY(QVariantList todos READ todos NOTIFY stateChanged)
+    /// The approval asked for: "requestId", "toolName", "input", "agentId"; empty when none.
+    Q_PROPERTY(QVariantMap permissionRequest READ permissionRequest NOTIFY stateChanged)
+    /// The questions asked: "requestId", "questions"; empty when none.
+    Q_PROPERTY(QVariantMap questionRequest READ questionRequest NOTIFY stateChanged)
+    /// The user message being edited; empty when none.
+    Q_PROPERTY(QString editingMessageId READ editingMessageId NOTIFY editingChanged)
+    /// "none", "progress" or "error".
+    Q_PROPERTY(QString bannerKind READ bannerKind NOTIFY bannerChanged)
+    Q_PROPERTY(QString bannerText READ bannerText NOTIFY bannerChanged)
+    Q_PROPERTY(bool bannerRetry READ bannerRetry NOTIFY bannerChanged)
+
+public:
+    ChatPageModel(ChatController& chat, SessionsController& sessions, QObject* parent = nullptr);
+    ~ChatPageModel() override;
+    static ChatPageModel* create(QQmlEngine* engine, QJSEngine* scriptEngine);
+
+    [[nodiscard]] DisplayRowsModel* rows() { return &m_rows; }
+    [[nodiscard]] QString sessionId() const;
+    [[nodiscard]] QString title() const;
+    [[nodiscard]] bool streaming() const;
+    [[nodiscard]] bool loadingOlder() const;
+    [[nodiscard]] bool hasMessages() const;
+    [[nodiscard]] QVariantList todos() const;
+    [[nodiscard]] QVariantMap permissionRequest() const;
+    [[nodiscard]] QVariantMap questionRequest() const;
+    [[nodiscard]] QString editingMessageId() const;
+    [[nodiscard]] QString bannerKind() const;
+    [[nodiscard]] QString bannerText() const;
+    [[nodiscard]] bool bannerRetry() const;
+
+    /// Resumes `sessionId`, or starts a new conversation when it is empty; `opened` follows.
+    Q_INVOKABLE void open(const QString& sessionId);
+    Q_INVOKABLE void loadOlder();
+    /// Whether `text` (trimmed) or `attachment` ({ mime, dataBase64 } or null) can be sent.
+    Q_INVOKABLE bool sendable(const QString& text, const QVariant& attachment) const;
+    /// Sends a new message (not an edit).
+    Q_INVOKABLE void send(const QString& text, const QVariant& attachment);
+    /// User messages after the one being edited: an edit removes them.
+    Q_INVOKABLE int laterUserMessageCount() const;
+    Q_INVOKABLE void submitEdit(const QString& text);
+    Q_INVOKABLE void beginEdit(const QString& messageId);
+    /// Begins editing the newest user message; false when there is none or an answer streams.
+    Q_INVOKABLE bool beginEditLast();
+    Q_INVOKABLE void cancelEdit();
+    Q_INVOKABLE void cancel();
+    /// The text of a message, empty when it is not found.
+    Q_INVOKABLE QString messageText(const QString& messageId) const;
+    /// False when the decision could not be sent (no connection): the dialog stays.
+    Q_INVOKABLE bool respondPermission(const QString& decision, const QVariant& persistAs);
+    /// `answers` maps a question to its answer; empty to skip. False when it could not be sent.
+    Q_INVOKABLE bool respondQuestion(const QVariantMap& answers);
+    /// The banner's Retry: a fresh token, then a new connection.
+    Q_INVOKABLE void retry();
+
+Q_SIGNALS:
+    void sessionChanged();
+    void titleChanged();
+    void stateChanged();
+    void hasMessagesChanged();
+    void editingChanged();
+    void bannerChanged();
+    /// The conversation asked for by `open` is on screen.
+    void opened();
+
+private:
+    QCoro::Task<void> openAsync(QString sessionId);
+    QCoro::Task<void> retryAsync();
+    void follow(SessionState* state);
+
+    ChatController& m_chat;
+    SessionsController& m_sessions;
+    DisplayRowsModel m_rows;
+    QPointer<SessionState> m_state;
+    QList<QMetaObject::Connection> m_stateConnections;
+    bool m_hadMessages = false;
+};
+
+} // namespace orvane

@@ -1,0 +1,123 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="en">
+<context>
+    <name>ChatPage</name>
+    <message>
+        <source>New conversation</source>
+        <translation>新对话</translation>
+    </message>
+    <message>
+        <source>WeChat Channel</source>
+        <translation>微信渠道</translation>
+    </message>
+    <message>
+        <source>Reconnecting…</source>
+        <translation>重新连接中…</translation>
+    </message>
+    <message>
+        <source>Refreshing session…</source>
+        <translation>重新认证中…</translation>
+    </message>
+    <message>
+        <source>Session expired. Please sign in again.</source>
+        <translation>登录已过期，请重新登录。</translation>
+    </message>
+    <message>
+        <source>Connection lost. Tap retry.</source>
+        <translation>连接已断开，请点击重试。</translation>
+    </message>
+    <message>
+        <source>Can't reach the server. Tap retry.</source>
+        <translation>无法连接服务器，请点击重试。</translation>
+    </message>
+    <message>
+        <source>Back to conversations</source>
+        <translation>返回对话列表</translation>
+    </message>
+    <message>
+        <source>Hide todos</source>
+        <translation>隐藏待办</translation>
+    </message>
+    <message>
+        <source>Show todos (%1)</source>
+        <translation>显示待办（%1）</translation>
+    </message>
+    <message>
+        <source>This removes %1 later messages and regenerates from here.</source>
+        <translation>这会移除后面的 %1 条消息并从这里重新生成。</translation>
+    </message>
+    <message>
+        <source>Loading older messages</source>
+        <translation>正在加载更早的消息</translation>
+    </message>
+    <message>
+        <source>Jump to latest</source>
+        <translation>跳到最新</translation>
+    </message>
+    <message>
+        <source>Not connected: your answer was not sent. Try again when the connection is back.</source>
+        <translation>未连接：你的回答没有发送。连接恢复后请重试。</translation>
+    </message>
+    <message>
+        <source>Edit and regenerate?</source>
+        <translation>编辑并重新生成？</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageList</name>
+    <message>
+        <source>Messages</source>
+        <translation>消息</translation>
+    </message>
+    <message>
+        <source>Ask anything to get started</source>
+        <translation>想问什么都可以</translation>
+    </message>
+    <message>
+        <source>Type a message below to begin your conversation</source>
+        <translation>在下方输入消息开始对话</translation>
+    </message>
+</context>
+<context>
+    <name>ChatConnectivityBanner</name>
+    <message>
+        <source>Retry</source>
+        <translation>重试</translation>
+    </message>
+</context>
+<context>
+    <name>ComplianceDisclaimerBar</name>
+    <message>
+        <source>Investing carries risk · For reference only, not investment advice</source>
+        <translation>投资有风险 · 仅供参考，不构成投资建议</translation>
+    </message>
+    <message>
+        <source>Show full disclaimer</source>
+        <translation>查看完整免责声明</translation>
+    </message>
+</context>
+<context>
+    <name>ComplianceDisclaimerSheet</name>
+    <message>
+        <source>Disclaimer</source>
+        <translation>免责声明</translation>
+    </message>
+    <message>
+        <source>Investing carries risk; enter the market with caution.</source>
+        <translation>投资有风险，入市需谨慎</translation>
+    </message>
+    <message>
+        <source>This app is for reference only and does not constitute any investment advice.</source>
+        <translation>本应用仅供参考，不构成任何投资建议</translation>
+    </message>
+</context>
+</TS>
