@@ -66,6 +66,13 @@ ApplicationWindow {
         openChat("", top && top.objectName === "chatPage")
     }
 
+    Connections {
+        target: AppNoticesModel
+        function onNoticeRequested(title, message) {
+            appNotice.show(message, undefined, title)
+        }
+    }
+
     Shortcut {
         sequences: ["Ctrl+N"]
         enabled: window.signedIn
@@ -77,5 +84,12 @@ ApplicationWindow {
         objectName: "rootRoutes"
         anchors.fill: parent
         initialItem: RootGates {}
+    }
+
+    OrvaneNotice {
+        id: appNotice
+        objectName: "appNotice"
+        atTop: true
+        duration: 4000
     }
 }

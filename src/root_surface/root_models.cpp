@@ -160,4 +160,15 @@ SignedInGateSync::SignedInGateSync(QObject* parent)
 
 SignedInGateSync::~SignedInGateSync() = default;
 
+AppNoticesModel::AppNoticesModel(QObject* parent)
+    : QObject(parent)
+{
+    ServiceRegistry& registry = appRegistry();
+    if (registry.has<ChatController>())
+        connect(&registry.find<ChatController>(), &ChatController::noticeRequested, this,
+            &AppNoticesModel::noticeRequested);
+}
+
+AppNoticesModel* AppNoticesModel::create(QQmlEngine*, QJSEngine*) { return new AppNoticesModel; }
+
 } // namespace orvane

@@ -76,6 +76,20 @@ private:
     bool m_hasActive = false;
 };
 
+/// Transient notices of the engine for the whole window (a reminder that fired, …).
+class AppNoticesModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    explicit AppNoticesModel(QObject* parent = nullptr);
+    static AppNoticesModel* create(QQmlEngine* engine, QJSEngine* scriptEngine);
+
+Q_SIGNALS:
+    /// Show `message` under `title` at the top of the window.
+    void noticeRequested(const QString& title, const QString& message);
+};
+
 /// The signed-in gate's background work, alive while the gate is shown.
 class SignedInGateSync : public QObject {
     Q_OBJECT

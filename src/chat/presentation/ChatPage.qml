@@ -22,7 +22,15 @@ OrvaneDesktopScaffold {
     property var stashedText: null
     readonly property bool editing: ChatPageModel.editingMessageId.length > 0
     readonly property bool streaming: ChatPageModel.streaming
-    onStreamingChanged: pinToBottom()
+    onStreamingChanged: {
+        pinToBottom()
+        // A finished answer is announced once, not per token.
+        if (!streaming) {
+            const answer = ChatPageModel.latestAnswerText()
+            if (answer.length > 0)
+                announcer.text = qsTr("Answer finished: %1").arg(answer.length > 400 ? answer.slice(0, 400) + "…" : answer)
+        }
+    }
 
     signal back()
 
@@ -268,6 +276,18 @@ OrvaneDesktopScaffold {
 
     ComplianceDisclaimerSheet {
         id: disclaimerSheet
+    }
+
+    // Read by assistive technology when its name changes.
+    Item {
+        id: announcer
+        objectName: "chat-announcer"
+        property string text
+        width: 1
+        height: 1
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+        Accessible.description: qsTr("Latest answer")
     }
 
     OrvaneNotice {

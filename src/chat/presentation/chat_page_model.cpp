@@ -248,6 +248,20 @@ QString ChatPageModel::messageText(const QString& messageId) const
     return m_chat.messageTextById(messageId).value_or(QString());
 }
 
+QString ChatPageModel::latestAnswerText() const
+{
+    if (!m_state)
+        return {};
+    const MessageList& messages = m_state->messages();
+    for (int i = messages.size() - 1; i >= 0; --i) {
+        if (messages.at(i).role == MessageRole::User)
+            break;
+        if (messages.at(i).role == MessageRole::Assistant)
+            return messages.at(i).text;
+    }
+    return {};
+}
+
 bool ChatPageModel::respondPermission(const QString& decision, const QVariant& persistAs)
 {
     const QVariantMap request = permissionRequest();

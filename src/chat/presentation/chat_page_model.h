@@ -85,6 +85,8 @@ public:
     Q_INVOKABLE bool respondPermission(const QString& decision, const QVariant& persistAs);
     /// `answers` maps a question to its answer; empty to skip. False when it could not be sent.
     Q_INVOKABLE bool respondQuestion(const QVariantMap& answers);
+    /// The text of the newest answer, for announcing it when it is finished.
+    Q_INVOKABLE QString latestAnswerText() const;
     /// The banner's Retry: a fresh token, then a new connection.
     Q_INVOKABLE void retry();
 

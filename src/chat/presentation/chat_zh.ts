@@ -71,6 +71,14 @@
         <source>Save</source>
         <translation>保存</translation>
     </message>
+    <message>
+        <source>Answer finished: %1</source>
+        <translation>回答完成：%1</translation>
+    </message>
+    <message>
+        <source>Latest answer</source>
+        <translation>最新回答</translation>
+    </message>
 </context>
 <context>
     <name>ChatMessageList</name>

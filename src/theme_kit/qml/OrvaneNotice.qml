@@ -2,21 +2,24 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Orvane.ThemeKit
 
-// Transient notice bar floating at the bottom centre of its parent. `show(text)` displays a
-// message for `duration` ms (a new message replaces the current one); an optional action
-// button emits `actionTriggered`.
+// Transient notice bar floating at the bottom centre of its parent (or the top, with `atTop`).
+// `show(text)` displays a message for `duration` ms (a new message replaces the current one);
+// an optional `title` heads it; an optional action button emits `actionTriggered`.
 Item {
     id: root
 
     property int duration: 4000
     property string text: ""
+    property string title: ""
     property string actionText: ""
+    property bool atTop: false
     readonly property bool shown: bar.opacity > 0 && bar.visible
 
     signal actionTriggered()
 
-    function show(message, action) {
+    function show(message, action, heading) {
         root.text = message
+        root.title = heading === undefined ? "" : heading
         root.actionText = action === undefined ? "" : action
         bar.visible = true
         bar.opacity = 1
@@ -42,8 +45,9 @@ Item {
         visible: false
         opacity: 0
         anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 24
+        y: root.atTop ? 24 : parent.height - height - 24
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: root.title.length > 0 ? root.title + ": " + root.text : root.text
         width: Math.min(parent.width - 32, 560,
                         Math.max(280, label.implicitWidth + 40
                                       + (actionButton.visible ? actionButton.implicitWidth + 12 : 0)))
@@ -71,14 +75,25 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 12
 
-            OrvaneText {
-                id: label
+            Column {
                 anchors.verticalCenter: parent.verticalCenter
                 width: row.width - (actionButton.visible ? actionButton.width + row.spacing : 8)
-                text: root.text
-                textStyle: "bodyMedium"
-                color: OrvaneTheme.components.noticeText
-                wrapMode: Text.Wrap
+                spacing: 2
+                OrvaneText {
+                    visible: root.title.length > 0
+                    width: parent.width
+                    text: root.title
+                    textStyle: "labelLarge"
+                    color: OrvaneTheme.components.noticeText
+                }
+                OrvaneText {
+                    id: label
+                    width: parent.width
+                    text: root.text
+                    textStyle: "bodyMedium"
+                    color: OrvaneTheme.components.noticeText
+                    wrapMode: Text.Wrap
+                }
             }
             Button {
                 id: actionButton
