@@ -1,0 +1,278 @@
+// The chat screen in the real app window, driven from inside the process against orvane-kernel
+// on the app's built-in address (run_chat_screen.sh starts it with seeded conversations):
+//   stream  — opens a conversation, loads every page of it, sends "/bench-stream" and records
+//             the frame intervals (frameSwapped), the event loop's lateness (a 1 ms timer) and
+//             the list delegates created while the answer streams;
+//   memory  — opens a conversation, scrolls to the top until every page is loaded, scrolls back
+//             down and reports the proportional set size;
+//   switch  — opens each conversation from the list in turn and reports the time from the open
+//             to the first frame that shows its newest message.
+// Prints one "key=value" line per measurement.
+#include "auth/application/auth_controller.h"
+#include "chat/application/chat_controller.h"
+#include "chat/domain/session_state.h"
+#include "core/registry/app_registry.h"
+#include "core/registry/service_registry.h"
+#include "first_frame_probe.h"
+#include "host_window.h"
+
+#include <QCoroTask>
+#include <QCoroTimer>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+using namespace Qt::StringLiterals;
+using namespace orvane;
+using namespace orvane::bench;
+using namespace std::chrono_literals;
+
+namespace {
+
+QQuickItem* findItem(QQuickItem* root, const QString& name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<size_t>(p * double(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+QCoro::Task<bool> waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > limit.count())
+            co_return false;
+        co_await QCoro::sleepFor(5ms);
+    }
+    co_return true;
+}
+
+class Bench {
+public:
+    Bench(QQuickWindow& window, QStringList args)
+        : m_window(window)
+        , m_args(std::move(args))
+    {
+    }
+
+    QCoro::Task<int> run()
+    {
+        const QString mode = m_args.value(0);
+        const QStringList sessions = m_args.value(1).split(u',', Qt::SkipEmptyParts);
+        auto& auth = appRegistry().find<AuthController>();
+        const QString password = qEnvironmentVariable("ORVANE_DEMO_PASSWORD", u"demo-password-1"_s);
+        const QString email = qEnvironmentVariable("ORVANE_BENCH_EMAIL", u"member@demo.orvane.test"_s);
+        if (!co_await auth.login(email, password, false)) {
+            std::fprintf(stderr, "bench: sign-in failed\n");
+            co_return 1;
+        }
+        if (!co_await waitUntil([this] { return findItem(m_window.contentItem(), u"shellPage"_s) != nullptr; }, 20s)) {
+            std::fprintf(stderr, "bench: the shell did not show\n");
+            co_return 1;
+        }
+        if (sessions.isEmpty())
+            co_return 2;
+        if (mode == u"stream"_s)
+            co_return co_await stream(sessions.first());
+        if (mode == u"memory"_s)
+            co_return co_await memory(sessions.first());
+        if (mode == u"switch"_s)
+            co_return co_await switching(sessions);
+        co_return 2;
+    }
+
+private:
+    ChatController& chat() { return appRegistry().find<ChatController>(); }
+
+    QQuickItem* list() { return findItem(m_window.contentItem(), u"chat-message-list"_s); }
+
+    QCoro::Task<bool> open(const QString& sessionId)
+    {
+        QMetaObject::invokeMethod(&m_window, "openRoute", Q_ARG(QVariant, u"/chat"_s), Q_ARG(QVariant, sessionId));
+        co_return co_await waitUntil([this, sessionId] {
+            SessionState* state = chat().activeState();
+            QQuickItem* view = list();
+            return state && state->sessionId() == sessionId && !state->messages().isEmpty() && view
+                && view->property("count").toInt() > 0;
+        },
+            30s);
+    }
+
+    void back()
+    {
+        if (QQuickItem* backButton = findItem(m_window.contentItem(), u"chat-back"_s))
+            QMetaObject::invokeMethod(backButton, "tapped");
+    }
+
+    /// Scrolls to the oldest row until no older page is left.
+    QCoro::Task<void> scrollToTheTop()
+    {
+        for (;;) {
+            SessionState* state = chat().activeState();
+            if (!state)
+                co_return;
+            QMetaObject::invokeMethod(list(), "positionViewAtEnd");
+            co_await QCoro::sleepFor(30ms);
+            if (!state->olderCursor && !state->isLoadingOlder())
+                break;
+        }
+        QMetaObject::invokeMethod(list(), "positionViewAtEnd");
+        co_await QCoro::sleepFor(200ms);
+    }
+
+    QCoro::Task<int> stream(const QString& sessionId)
+    {
+        if (!co_await open(sessionId))
+            co_return 1;
+        co_await scrollToTheTop();
+        QMetaObject::invokeMethod(list(), "positionViewAtBeginning");
+        co_await QCoro::sleepFor(500ms);
+        const int messages = chat().activeState()->messages().size();
+
+        std::vector<double> frames;
+        QElapsedTimer clock;
+        clock.start();
+        double lastFrame = -1;
+        auto frameConnection = QObject::connect(&m_window, &QQuickWindow::frameSwapped, [&] {
+            const double now = double(clock.nsecsElapsed()) / 1e6;
+            if (lastFrame >= 0)
+                frames.push_back(now - lastFrame);
+            lastFrame = now;
+        });
+        double worstLate = 0;
+        QElapsedTimer probeClock;
+        probeClock.start();
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        probe.setInterval(1);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            worstLate = std::max(worstLate, double(probeClock.nsecsElapsed()) / 1e6 - 1.0);
+            probeClock.restart();
+        });
+        std::set<QQuickItem*> seen;
+        QQuickItem* content = list()->property("contentItem").value<QQuickItem*>();
+        for (QQuickItem* child : content->childItems())
+            seen.insert(child);
+        int created = 0;
+        auto childConnection = QObject::connect(content, &QQuickItem::childrenChanged, [&] {
+            for (QQuickItem* child : content->childItems()) {
+                if (seen.insert(child).second)
+                    ++created;
+            }
+        });
+
+        probe.start();
+        chat().sendUserMessage(u"/bench-stream"_s);
+        co_await waitUntil([this] { return chat().activeState()->isStreaming(); }, 10s);
+        const bool finished = co_await waitUntil([this] { return !chat().activeState()->isStreaming(); }, 120s);
+        probe.stop();
+        QObject::disconnect(frameConnection);
+        QObject::disconnect(childConnection);
+        std::printf("stream messages=%d finished=%d frames=%zu p50_ms=%.2f p95_ms=%.2f max_ms=%.2f stall_max_ms=%.2f "
+                    "delegates_created=%d\n",
+            messages, finished ? 1 : 0, frames.size(), percentile(frames, 0.5), percentile(frames, 0.95),
+            percentile(frames, 1.0), worstLate, created);
+        co_return finished ? 0 : 1;
+    }
+
+    QCoro::Task<int> memory(const QString& sessionId)
+    {
+        if (!co_await open(sessionId))
+            co_return 1;
+        co_await scrollToTheTop();
+        // Back down in steps, as a reader would, so every row is built once.
+        const double height = list()->height();
+        for (;;) {
+            const double y = list()->property("contentY").toDouble();
+            QMetaObject::invokeMethod(list(), "flick", Q_ARG(qreal, 0), Q_ARG(qreal, -4000));
+            list()->setProperty("contentY", y + height);
+            co_await QCoro::sleepFor(16ms);
+            if (list()->property("atYEnd").toBool() || list()->property("contentY").toDouble() <= y + 1)
+                break;
+        }
+        QMetaObject::invokeMethod(list(), "positionViewAtBeginning");
+        co_await QCoro::sleepFor(3s);
+        const auto [pss, priv] = pssAndPrivateMb();
+        std::printf("memory messages=%d pss_mb=%.1f private_mb=%.1f rss_mb=%.1f\n",
+            chat().activeState()->messages().size(), pss, priv, rssMb());
+        co_return 0;
+    }
+
+    QCoro::Task<int> switching(const QStringList& sessions)
+    {
+        int index = 0;
+        for (const QString& id : sessions) {
+            QElapsedTimer clock;
+            clock.start();
+            double shownMs = -1;
+            auto connection = QObject::connect(&m_window, &QQuickWindow::frameSwapped, [&, id] {
+                if (shownMs >= 0)
+                    return;
+                SessionState* state = chat().activeState();
+                QQuickItem* view = list();
+                if (state && state->sessionId() == id && view && view->property("count").toInt() > 0
+                    && view->property("visible").toBool())
+                    shownMs = double(clock.nsecsElapsed()) / 1e6;
+            });
+            QMetaObject::invokeMethod(&m_window, "openRoute", Q_ARG(QVariant, u"/chat"_s), Q_ARG(QVariant, id));
+            co_await waitUntil([&] { return shownMs >= 0; }, 30s);
+            QObject::disconnect(connection);
+            std::printf("switch index=%d first=%d ms=%.2f\n", index, index == 0 ? 1 : 0, shownMs);
+            back();
+            co_await QCoro::sleepFor(300ms);
+            ++index;
+        }
+        co_return 0;
+    }
+
+    QQuickWindow& m_window;
+    QStringList m_args;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    orvane::host::prepareProcess();
+    QGuiApplication app(argc, argv);
+    QQmlApplicationEngine engine;
+    orvane::host::configureApplication();
+    QQuickWindow* window = orvane::host::startApp(engine);
+    if (!window)
+        return 1;
+    QStringList args = app.arguments().mid(1);
+    Bench bench(*window, args);
+    int status = 0;
+    QTimer::singleShot(0, [&] {
+        [](Bench& b, int& out) -> QCoro::Task<void> {
+            out = co_await b.run();
+            QCoreApplication::exit(out);
+        }(bench, status);
+    });
+    app.exec();
+    std::fflush(stdout);
+    return status;
+}
