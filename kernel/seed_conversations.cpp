@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QUuid>
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -42,7 +43,7 @@ const QStringList& topics() {
 }
 
 const QStringList& promptForms() {
-    static const QStringList list { u"Can you explain how %1 works?"_s,
+    static const QStringList list { u"Can you explain %1 to me?"_s,
         u"What are the main ideas behind %1?"_s, u"Give me a short overview of %1."_s,
         u"How would you teach %1 to a beginner?"_s,
         u"What is a common misconception about %1?"_s,
@@ -144,10 +145,15 @@ QString sentence(QRandomGenerator& random, const QString& topic, const QString& 
 }
 
 QString paragraph(QRandomGenerator& random, const QString& topic, const QString& other) {
-    QStringList parts;
+    // Distinct sentences: a partial shuffle of the bank.
+    QList<int> order(sentences().size());
+    std::iota(order.begin(), order.end(), 0);
     const int count = 3 + random.bounded(4);
-    for (int i = 0; i < count; ++i)
-        parts.append(sentence(random, topic, other));
+    QStringList parts;
+    for (int i = 0; i < count; ++i) {
+        std::swap(order[i], order[i + random.bounded(order.size() - i)]);
+        parts.append(fillIn(sentences()[order[i]], topic, other));
+    }
     return parts.join(u' ') + u"\n\n"_s;
 }
 
@@ -257,8 +263,10 @@ std::pair<QString, qint64> fill(KernelStore& store, const QString& conversationI
         extras[slot(i, codeBlocks, answers)].codeBlocks.append(i);
 
     QString parent, firstPrompt;
+    qsizetype promptForm = random.bounded(promptForms().size());
     qint64 lastMs = 0;
     QString topic = topics()[random.bounded(topics().size())];
+    QString other = topic;
     for (int index = 0; index < messages; ++index) {
         const int exchange = index / 2;
         const bool user = index % 2 == 0;
@@ -270,13 +278,18 @@ std::pair<QString, qint64> fill(KernelStore& store, const QString& conversationI
         const qint64 asked = timeline.asked(exchange);
         entry.timestampMs = user ? asked : asked + 20000 + random.bounded(40000);
         lastMs = entry.timestampMs;
-        const QString other = topics()[random.bounded(topics().size())];
         if (user) {
             // Conversations drift: now and then the subject changes.
             if (exchange > 0 && random.bounded(5) == 0)
-                topic = other;
-            const QString text
-                = fillIn(promptForms()[random.bounded(promptForms().size())], topic, other);
+                topic = topics()[random.bounded(topics().size())];
+            // The answer talks about what its prompt named.
+            do
+                other = topics()[random.bounded(topics().size())];
+            while (other == topic);
+            // Never the same form twice in a row.
+            promptForm = (promptForm + 1 + random.bounded(promptForms().size() - 1))
+                % promptForms().size();
+            const QString text = fillIn(promptForms()[promptForm], topic, other);
             if (firstPrompt.isNull())
                 firstPrompt = text;
             entry.message = QJsonObject { { u"role"_s, u"user"_s }, { u"content"_s, text } };
