@@ -209,8 +209,37 @@ bool has(const QString& text, const QString& command, const QString& keyword = Q
 
 } // namespace
 
-DemoAgent::DemoAgent(double tokensPerSecond)
-    : m_tokenDelayMs(tokensPerSecond > 0 ? static_cast<int>(1000.0 / tokensPerSecond) : 0) { }
+DemoAgent::DemoAgent(double tokensPerSecond, double benchRate, const QString& benchAnswer)
+    : m_tokenDelayMs(tokensPerSecond > 0 ? static_cast<int>(1000.0 / tokensPerSecond) : 0)
+    , m_benchRate(benchRate)
+    , m_benchAnswer(benchAnswer.isEmpty() ? demo::benchAnswer() : benchAnswer) { }
+
+QList<TurnStep> DemoAgent::benchTurn(const QString& sessionId) const {
+    // Deltas of 10 characters (11 where a surrogate pair would be cut), each due at its place on
+    // a fixed schedule from the start of the turn; no reasoning and no verification, so that the
+    // stream is the answer alone.
+    constexpr qsizetype kDeltaLength = 10;
+    QList<TurnStep> steps;
+    steps.reserve(m_benchAnswer.size() / kDeltaLength + 2);
+    qsizetype from = 0;
+    qint64 index = 0;
+    while (from < m_benchAnswer.size()) {
+        qsizetype length = std::min(kDeltaLength, m_benchAnswer.size() - from);
+        if (from + length < m_benchAnswer.size() && m_benchAnswer.at(from + length).isLowSurrogate())
+            ++length;
+        TurnStep step = TurnStep::sending(QJsonObject { { u"type"_s, u"content_delta"_s },
+            { u"sessionId"_s, sessionId }, { u"delta"_s, m_benchAnswer.mid(from, length) } });
+        step.dueMs = m_benchRate > 0 ? static_cast<qint64>(index * 1000.0 / m_benchRate) : 0;
+        steps.append(std::move(step));
+        from += length;
+        ++index;
+    }
+    TurnStep stop = TurnStep::sending(QJsonObject { { u"type"_s, u"message_stop"_s },
+        { u"sessionId"_s, sessionId }, { u"stopReason"_s, u"end_turn"_s } });
+    stop.dueMs = steps.isEmpty() ? 0 : steps.last().dueMs;
+    steps.append(std::move(stop));
+    return steps;
+}
 
 int DemoAgent::countTokens(const QString& text) {
     return static_cast<int>(tokens(text).size());
@@ -219,6 +248,8 @@ int DemoAgent::countTokens(const QString& text) {
 QList<TurnStep> DemoAgent::turnFor(const DemoRequest& request) const {
     Script s(request.sessionId, m_tokenDelayMs);
     const QString& t = request.text;
+    if (has(t, u"/bench-stream"_s))
+        return benchTurn(request.sessionId);
     const bool all = has(t, u"/demo"_s);
 
     if (has(t, u"/error"_s, u"fail please"_s)) {

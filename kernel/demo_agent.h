@@ -16,14 +16,20 @@ struct DemoRequest {
 // and keywords select what it shows (see the README section "Local kernel").
 class DemoAgent {
 public:
-    explicit DemoAgent(double tokensPerSecond);
+    // `benchRate`: content deltas per second of "/bench-stream" (0: no pauses); `benchAnswer`:
+    // its text, empty for the built-in one.
+    DemoAgent(double tokensPerSecond, double benchRate, const QString& benchAnswer);
 
     [[nodiscard]] QList<TurnStep> turnFor(const DemoRequest& request) const;
     // Rough token count of a prompt, for usage accounting.
     [[nodiscard]] static int countTokens(const QString& text);
 
 private:
+    [[nodiscard]] QList<TurnStep> benchTurn(const QString& sessionId) const;
+
     int m_tokenDelayMs;
+    double m_benchRate;
+    QString m_benchAnswer;
 };
 
 } // namespace kernel

@@ -92,4 +92,55 @@ QString longAnswer() {
     return out + u"\n"_s;
 }
 
+QString benchAnswer() {
+    static const QStringList subjects { u"caching"_s, u"indexing"_s, u"scheduling"_s,
+        u"compression"_s, u"replication"_s, u"rendering"_s, u"parsing"_s, u"routing"_s };
+    static const QStringList display { u"$$\\sum_{k=1}^{n} k^2 = \\frac{n(n+1)(2n+1)}{6}$$"_s,
+        u"$$\\int_{-\\infty}^{\\infty} e^{-x^2} \\, dx = \\sqrt{\\pi}$$"_s,
+        u"$$T(n) = 2\\,T\\!\\left(\\frac{n}{2}\\right) + O(n)$$"_s,
+        u"$$\\mathbf{A}\\mathbf{x} = \\lambda \\mathbf{x}$$"_s };
+    static const QStringList inlineMath { u"$O(\\log n)$"_s, u"$p = 1 - (1 - q)^k$"_s,
+        u"$\\frac{a}{b} \\le 1$"_s, u"$x_{n+1} = \\frac{1}{2}\\left(x_n + \\frac{s}{x_n}\\right)$"_s };
+    static const QStringList code {
+        u"```cpp\nstruct Entry {\n    std::string key;\n    std::size_t hits = 0;\n};\n\n"
+        "std::size_t total(const std::vector<Entry>& entries)\n{\n    std::size_t sum = 0;\n"
+        "    for (const Entry& e : entries)\n        sum += e.hits;\n    return sum;\n}\n```"_s,
+        u"```python\nfrom collections import Counter\n\n\ndef top_words(text, n=5):\n"
+        "    words = text.lower().split()\n    return Counter(words).most_common(n)\n```"_s,
+        u"```json\n{\n  \"name\": \"bench\",\n  \"deltas\": 5000,\n  \"rate\": 200\n}\n```"_s,
+    };
+
+    QString out = u"# Benchmark answer\n\nThis answer is long on purpose: it exercises every kind "
+                  "of block the chat view draws while it streams.\n\n"_s;
+    for (int section = 0; out.size() < 50 * 1024; ++section) {
+        const QString& subject = subjects[section % subjects.size()];
+        out += u"## %1. Notes on %2\n\n"_s.arg(section + 1).arg(subject);
+        out += u"The first thing to know about %1 is that it trades one cost for another. A "
+               "**careful** design measures both before choosing, and writes down *why* the "
+               "choice was made, so that the next person can revisit it when the numbers change. "
+               "The cost that is easy to see is rarely the one that matters: %2 steps can hide "
+               "behind a single call.\n\n"_s.arg(subject, inlineMath[section % inlineMath.size()]);
+        out += u"- keep the common path short\n- measure before and after, on the same machine\n"
+               "- prefer `plain data` over clever structures\n  - nested items work too\n\n"_s;
+        out += u"In the steady state the behaviour follows\n\n%1\n\nwhich bounds what %2 can "
+               "gain at best.\n\n"_s.arg(display[section % display.size()], subject);
+        if (section % 3 == 0)
+            out += code[section / 3 % code.size()] + u"\n\n"_s;
+        if (section % 4 == 1) {
+            out += u"| Variant | Time (ms) | Memory (MB) | Notes |\n|---|---:|---:|---|\n"_s;
+            for (int row = 1; row <= 6; ++row)
+                out += u"| %1 %2 | %3 | %4 | %5 |\n"_s.arg(subject)
+                           .arg(row)
+                           .arg(10 * row + section)
+                           .arg(4 * row + section % 7)
+                           .arg(row % 2 == 0 ? u"stable"_s : u"varies with load"_s);
+            out += u"\n"_s;
+        }
+        out += u"1. Write the simplest version.\n2. Find where the time goes.\n3. Change one "
+               "thing, then measure again.\n\n"_s;
+        out += u"> A benchmark that is not repeated is an anecdote.\n\n"_s;
+    }
+    return out;
+}
+
 } // namespace kernel::demo

@@ -14,5 +14,8 @@ namespace kernel::demo {
 [[nodiscard]] QString toolChartPackage();
 // A long answer, for trying cancel.
 [[nodiscard]] QString longAnswer();
+// The fixed answer of "/bench-stream", about 50 KB: sections of prose, lists, tables, code and
+// math. The same text on every run.
+[[nodiscard]] QString benchAnswer();
 
 } // namespace kernel::demo

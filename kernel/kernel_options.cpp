@@ -38,7 +38,38 @@ bool parseListen(const QString& text, KernelOptions& options, QString& error) {
     return true;
 }
 
+constexpr int kMaxSeedMessages = 20000;
+constexpr qint64 kMaxBenchAnswerBytes = 8 * 1024 * 1024;
+
 } // namespace
+
+std::optional<SeedConversationSpec> parseSeedConversation(const QString& text, QString& error) {
+    const qsizetype first = text.indexOf(u':');
+    const qsizetype second = first < 0 ? -1 : text.indexOf(u':', first + 1);
+    if (second < 0) {
+        error = u"--seed-conversation expects EMAIL:MESSAGES:TITLE, got \"%1\""_s.arg(text);
+        return std::nullopt;
+    }
+    SeedConversationSpec spec;
+    spec.email = text.left(first).trimmed();
+    spec.title = text.mid(second + 1).trimmed();
+    bool ok = false;
+    spec.messages = text.mid(first + 1, second - first - 1).trimmed().toInt(&ok);
+    if (spec.email.isEmpty() || !spec.email.contains(u'@')) {
+        error = u"--seed-conversation: \"%1\" is not an e-mail address"_s.arg(spec.email);
+        return std::nullopt;
+    }
+    if (!ok || spec.messages < 1 || spec.messages > kMaxSeedMessages) {
+        error = u"--seed-conversation: the number of messages must be 1 to %1"_s.arg(
+            kMaxSeedMessages);
+        return std::nullopt;
+    }
+    if (spec.title.isEmpty() || spec.title.size() > 200) {
+        error = u"--seed-conversation: the title must hold 1 to 200 characters"_s;
+        return std::nullopt;
+    }
+    return spec;
+}
 
 bool parseKernelOptions(const QStringList& arguments, KernelOptions& options, QString& error) {
     QCommandLineParser parser;
@@ -69,6 +100,13 @@ bool parseKernelOptions(const QStringList& arguments, KernelOptions& options, QS
             u"outcome"_s },
         { u"tls-cert"_s, u"PEM certificate: serve HTTPS and WSS (needs --tls-key)."_s, u"file"_s },
         { u"tls-key"_s, u"PEM private key of --tls-cert."_s, u"file"_s },
+        { u"seed-conversation"_s,
+            u"Create a conversation of MESSAGES messages for an existing account (repeatable)."_s,
+            u"email:messages:title"_s },
+        { u"bench-rate"_s, u"Content deltas per second of \"/bench-stream\" (default 200)."_s,
+            u"rate"_s },
+        { u"bench-answer"_s, u"File with the answer of \"/bench-stream\" (default: built in)."_s,
+            u"file"_s },
     });
     if (!parser.parse(arguments)) {
         error = parser.errorText();
@@ -150,6 +188,36 @@ bool parseKernelOptions(const QStringList& arguments, KernelOptions& options, QS
     options.scriptFile = parser.value(u"script"_s);
     if (parser.isSet(u"signup-tenant"_s))
         options.signupTenant = parser.value(u"signup-tenant"_s);
+    for (const QString& text : parser.values(u"seed-conversation"_s)) {
+        const auto spec = parseSeedConversation(text, error);
+        if (!spec)
+            return false;
+        options.seedConversations.append(*spec);
+    }
+    if (parser.isSet(u"bench-rate"_s)) {
+        bool ok = false;
+        options.benchRate = parser.value(u"bench-rate"_s).toDouble(&ok);
+        if (!ok || options.benchRate < 0 || options.benchRate > 100000) {
+            error = u"--bench-rate expects a number from 0 to 100000"_s;
+            return false;
+        }
+    }
+    if (parser.isSet(u"bench-answer"_s)) {
+        QFile file(parser.value(u"bench-answer"_s));
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = u"cannot read --bench-answer: %1"_s.arg(file.errorString());
+            return false;
+        }
+        if (file.size() > kMaxBenchAnswerBytes) {
+            error = u"--bench-answer: the file is larger than 8 MiB"_s;
+            return false;
+        }
+        options.benchAnswer = QString::fromUtf8(file.readAll());
+        if (options.benchAnswer.isEmpty()) {
+            error = u"--bench-answer: the file is empty"_s;
+            return false;
+        }
+    }
     if (parser.isSet(u"wechat-outcome"_s)) {
         options.wechatOutcome = parser.value(u"wechat-outcome"_s);
         if (options.wechatOutcome != u"ready"_s && options.wechatOutcome != u"expired"_s

@@ -2,10 +2,20 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace kernel {
+
+// A conversation made at start-up for benchmarks: `messages` transcript messages (user prompts
+// and assistant answers taking turns) owned by the account with `email`.
+struct SeedConversationSpec {
+    QString email;
+    int messages = 0;
+    QString title;
+};
 
 // Everything the kernel can be told on its command line. There are no built-in secrets: the
 // signing key comes from a file or is drawn at random for this run.
@@ -28,7 +38,15 @@ struct KernelOptions {
     QString wechatOutcome = QStringLiteral("ready"); // ready | expired | error
     QString tlsCertificateFile; // PEM; with tlsKeyFile, the kernel speaks HTTPS and WSS
     QString tlsKeyFile;
+    QList<SeedConversationSpec> seedConversations;
+    double benchRate = 200.0; // "/bench-stream" deltas per second; 0 sends without pauses
+    QString benchAnswer; // empty: the built-in answer of about 50 KB
 };
+
+// Reads "EMAIL:MESSAGES:TITLE" (the title may hold colons); on failure returns nothing and fills
+// `error`.
+[[nodiscard]] std::optional<SeedConversationSpec> parseSeedConversation(
+    const QString& text, QString& error);
 
 // Parses argv; on failure returns false with a message for standard error.
 [[nodiscard]] bool parseKernelOptions(

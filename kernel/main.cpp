@@ -7,9 +7,11 @@
 #include "kernel_options.h"
 #include "live_hub.h"
 #include "scenario.h"
+#include "seed_conversations.h"
 #include "store.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QSslCertificate>
@@ -93,6 +95,20 @@ int main(int argc, char** argv) {
     if (options.seedDemo && !auth.seedDemo(options.demoPassword, error)) {
         std::fprintf(stderr, "[ERROR] kernel.seed_failed %s\n", qPrintable(error));
         return 1;
+    }
+
+    if (!options.seedConversations.isEmpty()) {
+        const auto seeded = kernel::seedConversations(
+            store, options.seedConversations, QDateTime::currentMSecsSinceEpoch(), error);
+        if (!seeded) {
+            std::fprintf(stderr, "[ERROR] kernel.seed_failed %s\n", qPrintable(error));
+            return 2;
+        }
+        // Benchmark scripts read the ids from these lines (they come before "listening on").
+        for (const kernel::SeededConversation& conversation : *seeded)
+            std::printf("seeded conversation %s for %s: %d messages, \"%s\"\n",
+                qPrintable(conversation.id), qPrintable(conversation.email),
+                conversation.messages, qPrintable(conversation.title));
     }
 
     std::unique_ptr<kernel::Scenario> scenario;

@@ -142,6 +142,14 @@ bool KernelStore::createSchema(QString& error) {
     return true;
 }
 
+bool KernelStore::beginBatch() {
+    return m_db.transaction();
+}
+
+bool KernelStore::commitBatch() {
+    return m_db.commit();
+}
+
 QSqlQuery KernelStore::run(const QString& sql, const QVariantList& values) {
     QSqlQuery q(m_db);
     q.prepare(sql);
@@ -304,6 +312,11 @@ void KernelStore::setPinned(const QString& id, bool pinned) {
 
 void KernelStore::softDeleteConversation(const QString& id, qint64 nowMs) {
     run(u"UPDATE conversations SET deleted_ms = ? WHERE id = ?"_s, { nowMs, id });
+}
+
+void KernelStore::purgeConversation(const QString& id) {
+    run(u"DELETE FROM entries WHERE conversation_id = ?"_s, { id });
+    run(u"DELETE FROM conversations WHERE id = ?"_s, { id });
 }
 
 void KernelStore::touchConversation(const QString& id, qint64 nowMs, const QString& firstPrompt) {

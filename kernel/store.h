@@ -70,6 +70,9 @@ public:
     KernelStore& operator=(const KernelStore&) = delete;
 
     [[nodiscard]] bool open(const QString& file, QString& error);
+    // Groups many writes into one transaction (seeding thousands of entries).
+    bool beginBatch();
+    bool commitBatch();
 
     // tenants
     [[nodiscard]] QString ensureTenant(const QString& slug);
@@ -105,6 +108,8 @@ public:
     void setTitle(const QString& id, const QString& title);
     void setPinned(const QString& id, bool pinned);
     void softDeleteConversation(const QString& id, qint64 nowMs);
+    // Removes the conversation and its transcript for good (reseeding a known state).
+    void purgeConversation(const QString& id);
     void touchConversation(const QString& id, qint64 nowMs, const QString& firstPrompt);
     void refreshMessageCount(const QString& id);
     [[nodiscard]] QList<ConversationRecord> conversationsPage(

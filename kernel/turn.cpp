@@ -23,10 +23,12 @@ Turn::Turn(KernelStore& store, QString conversationId, QString userEntryUuid, QL
     , m_lastUuid(std::move(userEntryUuid))
     , m_steps(std::move(steps)) {
     m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &Turn::runStep);
 }
 
 void Turn::start() {
+    m_clock.start();
     scheduleNext();
 }
 
@@ -47,7 +49,14 @@ void Turn::scheduleNext() {
         m_waiting = true;
         return;
     }
-    m_timer.start(std::max(0, next.delayMs));
+    m_timer.start(static_cast<int>(untilNext()));
+}
+
+qint64 Turn::untilNext() const {
+    const TurnStep& next = m_steps.first();
+    if (next.dueMs >= 0)
+        return std::max<qint64>(0, next.dueMs - m_clock.elapsed());
+    return std::max(0, next.delayMs);
 }
 
 void Turn::runStep() {
@@ -57,7 +66,7 @@ void Turn::runStep() {
         if (m_steps.isEmpty() || m_finished)
             break;
         runOneStep();
-        if (m_finished || m_steps.isEmpty() || m_steps.first().delayMs > 0
+        if (m_finished || m_steps.isEmpty() || untilNext() > 0
             || m_steps.first().kind == TurnStep::Kind::WaitPermission
             || m_steps.first().kind == TurnStep::Kind::WaitQuestion)
             break;

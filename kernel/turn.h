@@ -2,6 +2,7 @@
 
 #include "turn_step.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -54,12 +55,15 @@ private:
     // `coversCurrent`: the entry also holds the event being sent right now.
     void storeEntry(const QString& type, const QJsonValue& message, bool coversCurrent = false);
     void finish();
+    // Milliseconds until the next step is due (0: now).
+    [[nodiscard]] qint64 untilNext() const;
 
     KernelStore& m_store;
     QString m_conversationId;
     QString m_lastUuid;
     QList<TurnStep> m_steps;
     QTimer m_timer;
+    QElapsedTimer m_clock;
     bool m_waiting = false;
     bool m_finished = false;
 

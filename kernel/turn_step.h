@@ -21,6 +21,10 @@ struct TurnStep {
 
     Kind kind = Kind::Emit;
     int delayMs = 0;
+    // When set (>= 0), the step is due this long after the turn started instead of `delayMs`
+    // after the previous one: a stream paced against the clock keeps its rate however long
+    // each step takes, and catches up in batches when the timer fires late.
+    qint64 dueMs = -1;
     QJsonObject event;
     QString raw;
     QString requestId; // for waits; empty waits for any answer of that kind

@@ -41,6 +41,7 @@ bool KernelProcess::start(const QStringList& extra) {
         out += m_process->readAllStandardOutput();
         const auto match = line.match(QString::fromUtf8(out));
         if (match.hasMatch()) {
+            m_startOutput = QString::fromUtf8(out);
             m_tls = match.captured(1) == u"https"_s;
             m_port = static_cast<quint16>(match.captured(2).toUInt());
             return true;
@@ -61,6 +62,7 @@ void KernelProcess::stop() {
     }
     m_process.reset();
     m_port = 0;
+    m_startOutput.clear();
 }
 
 QString KernelProcess::baseUrl() const {

@@ -39,6 +39,8 @@ public:
     [[nodiscard]] QString baseUrl() const;
     [[nodiscard]] QUrl wsUrl() const;
     [[nodiscard]] QString errorOutput() const;
+    // What the kernel printed on stdout up to and including its "listening on" line.
+    [[nodiscard]] const QString& startOutput() const { return m_startOutput; }
     [[nodiscard]] quint16 port() const { return m_port; }
     [[nodiscard]] qint64 pid() const;
 
@@ -48,6 +50,7 @@ private:
     std::unique_ptr<QProcess> m_process;
     quint16 m_port = 0;
     bool m_tls = false;
+    QString m_startOutput;
 };
 
 struct Reply {
