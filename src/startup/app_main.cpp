@@ -1,6 +1,9 @@
 #include "startup/app_main.h"
 
+#include "auth/application/auth_controller.h"
 #include "chat/application/chat_controller.h"
+#include "chat/data/draft_store.h"
+#include "core/kernel_api/kernel_api_config.h"
 #include "core/registry/app_registry.h"
 #include "core/registry/service_registry.h"
 #include "l10n/app_localizations.h"
@@ -27,13 +30,42 @@ namespace {
 
 PlatformChannels* g_channels = nullptr;
 
+/// The composer drafts, keyed by the server and the signed-in account. Signing out forgets the
+/// drafts of the account that signed out.
+void registerDrafts(ServiceRegistry& registry, const QString& file)
+{
+    auto drafts = std::make_shared<DraftStore>(file);
+    registry.put(drafts);
+    auto& auth = registry.find<AuthController>();
+    const QString server = registry.find<KernelApiConfig>().baseUrl;
+    registry.put(std::make_shared<DraftScope>(DraftScope {
+        [server] { return server; },
+        [&auth] {
+            const auto identity = currentIdentity(auth.state.get());
+            return identity ? identity->id : QString();
+        },
+    }));
+    auto lastAccount = std::make_shared<QString>();
+    QObject::connect(&auth.state, &ObservableBase::changed, drafts.get(), [&auth, drafts = drafts.get(), server, lastAccount] {
+        const AuthState& state = auth.state.get();
+        if (const auto identity = currentIdentity(state)) {
+            *lastAccount = identity->id;
+            return;
+        }
+        if (std::holds_alternative<SignedOut>(state) && !lastAccount->isEmpty()) {
+            drafts->clearAccount(server, *lastAccount);
+            lastAccount->clear();
+        }
+    });
+}
+
 /// Nothing to prepare on this platform; kept as the place where a platform would set up its
 /// web view runtime before the first screen.
 void initWindowsWebViewEnvironment() { }
 
 } // namespace
 
-QString bootstrapApp(ServiceRegistry& registry, std::optional<QString> lockedServerUrl)
+QString bootstrapApp(ServiceRegistry& registry, std::optional<QString> lockedServerUrl, std::optional<QString> draftsFile)
 {
     // Controllers get the texts of the language in effect, English until one is known.
     LocalizationsProvider texts = [&registry]() -> const AppLocalizations* {
@@ -50,7 +82,9 @@ QString bootstrapApp(ServiceRegistry& registry, std::optional<QString> lockedSer
     // Account and administration controllers arrive with their screens; updates come before
     // the theme and language controllers.
     hooks.beforeShell = [](ServiceRegistry& r) { UpdatesBindings::registerIn(r); };
-    return bootstrapClient(registry, texts, hooks);
+    QString result = bootstrapClient(registry, texts, hooks);
+    registerDrafts(registry, draftsFile.value_or(DraftStore::defaultFilePath()));
+    return result;
 }
 
 bool appMain(QQmlApplicationEngine& engine, PlatformChannels& channels)

@@ -16,8 +16,10 @@ class WindowLifecycle;
 /// Fills `registry` in start-up order with the app's entries around the engine's: consent
 /// first, then configuration, workspaces, auth, transport, conversations, chat, dispatcher,
 /// updates, theme, language and shell. The preference and keychain stores must already be
-/// in it. `lockedServerUrl` replaces the built-in locked server (tests only).
-QString bootstrapApp(ServiceRegistry& registry, std::optional<QString> lockedServerUrl = std::nullopt);
+/// in it. `lockedServerUrl` replaces the built-in locked server and `draftsFile` the drafts
+/// file in the app's data folder (tests only).
+QString bootstrapApp(ServiceRegistry& registry, std::optional<QString> lockedServerUrl = std::nullopt,
+    std::optional<QString> draftsFile = std::nullopt);
 
 /// The app's entry: the start-up sequence with the host's facilities, then the root view
 /// handed to `engine`. Returns false when the root view did not load.

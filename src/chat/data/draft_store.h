@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -65,6 +66,13 @@ private:
     std::map<Key, QString> m_drafts;
     QTimer m_writeTimer;
     bool m_dirty = false;
+};
+
+/// Whose drafts the screens read and write now: the server's address and the signed-in
+/// account's id (empty when nobody is signed in, and then nothing is kept).
+struct DraftScope {
+    std::function<QString()> server;
+    std::function<QString()> account;
 };
 
 } // namespace orvane

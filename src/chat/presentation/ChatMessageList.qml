@@ -78,6 +78,20 @@ Item {
             width: ListView.view.width
             height: loader.item ? loader.item.implicitHeight : 0
 
+            // A row newer than the one being read (below it) that grows would push the reader's
+            // row up: the view moves with it. At the bottom the list's own anchoring holds.
+            property real _lastHeight: -1
+            onHeightChanged: {
+                const delta = _lastHeight < 0 ? 0 : height - _lastHeight
+                _lastHeight = height
+                if (delta === 0 || root._pinned)
+                    return
+                const reading = list.indexAt(list.width / 2, list.contentY + list.height / 2)
+                if (reading >= 0 && row.index < reading)
+                    list.contentY -= delta
+            }
+            Component.onCompleted: _lastHeight = height
+
             Loader {
                 id: loader
                 x: 24

@@ -34,6 +34,14 @@ OrvaneDesktopScaffold {
 
     signal back()
 
+    property bool _draftsFollowTyping: false
+    function keepDraft() {
+        if (!_draftsFollowTyping)
+            return
+        // While a message is being edited, the text from before the edit is what is kept.
+        ChatPageModel.saveDraft(page.editing ? (page.stashedText === null ? "" : page.stashedText) : composer.text)
+    }
+
     title: ChatPageModel.title
 
     leadingActions: [
@@ -105,6 +113,10 @@ OrvaneDesktopScaffold {
         function onOpened() {
             page.pinned = true
             page.pinToBottom()
+            // The unsent text of this conversation comes back.
+            if (composer.text.length === 0)
+                composer.setTextAndCaretEnd(ChatPageModel.draft())
+            page._draftsFollowTyping = true
         }
     }
 
@@ -137,17 +149,18 @@ OrvaneDesktopScaffold {
                 Accessible.name: qsTr("Loading older messages")
                 background: Item { implicitHeight: 2 }
                 contentItem: Item {
+                    id: track
                     implicitHeight: 2
                     clip: true
                     Rectangle {
-                        width: parent.width / 3
+                        width: track.width / 3
                         height: 2
                         color: OrvaneTheme.scheme.primary
                         NumberAnimation on x {
                             running: ChatPageModel.loadingOlder
                             loops: Animation.Infinite
-                            from: -parent.width / 3
-                            to: parent.width
+                            from: -track.width / 3
+                            to: track.width
                             duration: 1200
                         }
                     }
@@ -198,6 +211,7 @@ OrvaneDesktopScaffold {
                 onCancelEditRequested: ChatPageModel.cancelEdit()
                 onEditLastRequested: ChatPageModel.beginEditLast()
                 onNoticeRequested: text => notice.show(text)
+                onTextChanged: page.keepDraft()
             }
         }
 

@@ -1,6 +1,7 @@
 #include "chat/presentation/chat_page_model.h"
 
 #include "chat/application/chat_controller.h"
+#include "chat/data/draft_store.h"
 #include "chat/domain/session_state.h"
 #include "chat/presentation/chat_page_rules.h"
 #include "core/logging/orvane_logger.h"
@@ -18,10 +19,13 @@ OrvaneLogger& log() { return OrvaneLogger::root(); }
 
 } // namespace
 
-ChatPageModel::ChatPageModel(ChatController& chat, SessionsController& sessions, QObject* parent)
+ChatPageModel::ChatPageModel(ChatController& chat, SessionsController& sessions, DraftStore* drafts,
+    const DraftScope* draftScope, QObject* parent)
     : QObject(parent)
     , m_chat(chat)
     , m_sessions(sessions)
+    , m_drafts(drafts)
+    , m_draftScope(draftScope)
 {
     m_rows.setNewestFirst(true);
     connect(&chat.activeSessionId, &ObservableBase::changed, this, [this] {
@@ -44,7 +48,9 @@ ChatPageModel::~ChatPageModel() = default;
 ChatPageModel* ChatPageModel::create(QQmlEngine*, QJSEngine*)
 {
     ServiceRegistry& registry = appRegistry();
-    return new ChatPageModel(registry.find<ChatController>(), registry.find<SessionsController>());
+    DraftStore* drafts = registry.has<DraftStore>() ? &registry.find<DraftStore>() : nullptr;
+    const DraftScope* scope = registry.has<DraftScope>() ? &registry.find<DraftScope>() : nullptr;
+    return new ChatPageModel(registry.find<ChatController>(), registry.find<SessionsController>(), drafts, scope);
 }
 
 void ChatPageModel::follow(SessionState* state)
@@ -143,7 +149,36 @@ bool ChatPageModel::bannerRetry() const
     return connectivityBanner(m_chat.connectionState.get(), m_chat.transport().lastError()).retry;
 }
 
-void ChatPageModel::open(const QString& sessionId) { openAsync(sessionId); }
+void ChatPageModel::open(const QString& sessionId)
+{
+    m_openedId = sessionId;
+    openAsync(sessionId);
+}
+
+QString ChatPageModel::draftKey() const
+{
+    return hasMessages() ? sessionId() : m_openedId;
+}
+
+QString ChatPageModel::draft() const
+{
+    if (!m_drafts || !m_draftScope)
+        return {};
+    const QString account = m_draftScope->account();
+    if (account.isEmpty())
+        return {};
+    return m_drafts->draft(m_draftScope->server(), account, draftKey());
+}
+
+void ChatPageModel::saveDraft(const QString& text)
+{
+    if (!m_drafts || !m_draftScope)
+        return;
+    const QString account = m_draftScope->account();
+    if (account.isEmpty())
+        return;
+    m_drafts->setDraft(m_draftScope->server(), account, draftKey(), text);
+}
 
 QCoro::Task<void> ChatPageModel::openAsync(QString sessionId)
 {
@@ -203,6 +238,9 @@ void ChatPageModel::send(const QString& text, const QVariant& attachment)
     const std::optional<ImageAttachment> image = attachmentOf(attachment);
     if (!composerHasSendableContent(trimmed, image.has_value()))
         return;
+    // What was typed is sent: a new conversation's slot is free again.
+    if (m_drafts && m_draftScope && m_openedId.isEmpty() && !hasMessages())
+        m_drafts->remove(m_draftScope->server(), m_draftScope->account(), QString());
     try {
         m_chat.sendUserMessage(trimmed, image);
     } catch (const TransportNotConnected&) {

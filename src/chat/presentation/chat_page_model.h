@@ -15,6 +15,8 @@ class QQmlEngine;
 namespace orvane {
 
 class ChatController;
+class DraftStore;
+struct DraftScope;
 class SessionState;
 class SessionsController;
 
@@ -46,7 +48,9 @@ class ChatPageModel : public QObject {
     Q_PROPERTY(bool bannerRetry READ bannerRetry NOTIFY bannerChanged)
 
 public:
-    ChatPageModel(ChatController& chat, SessionsController& sessions, QObject* parent = nullptr);
+    /// Without `drafts` nothing typed is kept between pages.
+    ChatPageModel(ChatController& chat, SessionsController& sessions, DraftStore* drafts = nullptr,
+        const DraftScope* draftScope = nullptr, QObject* parent = nullptr);
     ~ChatPageModel() override;
     static ChatPageModel* create(QQmlEngine* engine, QJSEngine* scriptEngine);
 
@@ -87,6 +91,11 @@ public:
     Q_INVOKABLE bool respondQuestion(const QVariantMap& answers);
     /// The text of the newest answer, for announcing it when it is finished.
     Q_INVOKABLE QString latestAnswerText() const;
+    /// The unsent text of the conversation on screen (of a new conversation before its first
+    /// message); "" when there is none.
+    Q_INVOKABLE QString draft() const;
+    /// Keeps `text` as that draft; "" forgets it.
+    Q_INVOKABLE void saveDraft(const QString& text);
     /// The banner's Retry: a fresh token, then a new connection.
     Q_INVOKABLE void retry();
 
@@ -104,9 +113,15 @@ private:
     QCoro::Task<void> openAsync(QString sessionId);
     QCoro::Task<void> retryAsync();
     void follow(SessionState* state);
+    /// The conversation a draft belongs to now: "" is the slot of a new conversation.
+    [[nodiscard]] QString draftKey() const;
 
     ChatController& m_chat;
     SessionsController& m_sessions;
+    DraftStore* m_drafts;
+    const DraftScope* m_draftScope;
+    /// The conversation the page was opened for; "" for a new one.
+    QString m_openedId;
     DisplayRowsModel m_rows;
     QPointer<SessionState> m_state;
     QList<QMetaObject::Connection> m_stateConnections;
