@@ -127,10 +127,12 @@ private:
             QMetaObject::invokeMethod(backButton, "tapped");
     }
 
-    /// Scrolls to the oldest row until no older page is left.
+    /// Scrolls to the oldest row until no older page is left. Reaching the top asks for the
+    /// next page; when the view is already there (no scroll to report) the page is asked for
+    /// as the page would.
     QCoro::Task<void> scrollToTheTop()
     {
-        for (;;) {
+        for (int round = 0;; ++round) {
             SessionState* state = chat().activeState();
             if (!state)
                 co_return;
@@ -138,6 +140,10 @@ private:
             co_await QCoro::sleepFor(30ms);
             if (!state->olderCursor && !state->isLoadingOlder())
                 break;
+            if (!state->isLoadingOlder() && state->olderCursor)
+                co_await chat().loadOlderTranscript();
+            if (round % 20 == 0)
+                std::fprintf(stderr, "bench: %d messages loaded\n", state->messages().size());
         }
         QMetaObject::invokeMethod(list(), "positionViewAtEnd");
         co_await QCoro::sleepFor(200ms);
