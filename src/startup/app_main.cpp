@@ -96,6 +96,8 @@ bool appMain(QQmlApplicationEngine& engine, PlatformChannels& channels)
     registry.put<PreferenceStore>(channels.take<PreferenceStore>(QString::fromUtf16(facility::preferences)));
     registry.put<SecureStore>(channels.take<SecureStore>(QString::fromUtf16(facility::secureStorage)));
     bootstrapApp(registry);
+    // Screens open links through the host's launcher (answers' links, policy pages).
+    registry.put<UrlLauncher>(channels.take<UrlLauncher>(QString::fromUtf16(facility::urlLauncher)));
     setAppRegistry(&registry);
 
     // Every control takes its look from the theme kit, which builds on the Basic style; the

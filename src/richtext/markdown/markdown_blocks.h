@@ -69,8 +69,8 @@ struct MarkdownBlock {
         Table, ///< `columnCount`, `header` (shown when `showHeader`), `rows`; all padded
         Code, ///< `language` as written ("" when none), `code`
         DisplayMath, ///< `mathSource`
-        Visual, ///< `visual`: an accepted visual package
-        VisualError, ///< `rejection`: a refused visual package, shown as an error card
+        Visual, ///< `visual`: an accepted visual package; `language` and `code` its fence
+        VisualError, ///< `rejection`: a refused visual package, shown as an error card; `language` and `code` its fence
     };
     Kind kind = Kind::Paragraph;
     InlineSpans spans;

@@ -52,9 +52,12 @@ bool isMathLanguage(const QString& lang)
         || lang == "katex"_L1;
 }
 
-BlockPtr visualBlock(const visuals::VisualPackageParseResult& result)
+BlockPtr visualBlock(const visuals::VisualPackageParseResult& result, const QString& code, const QString& language)
 {
     auto block = std::make_shared<MarkdownBlock>();
+    // The fence's own text stays with it, for a view that shows the package as code.
+    block->code = code;
+    block->language = language;
     if (result.isFailure()) {
         block->kind = MarkdownBlock::Kind::VisualError;
         block->rejection = result.rejection();
@@ -74,9 +77,9 @@ BlockPtr MarkdownCodeRenderer::codeBlock(const MarkdownNode& pre)
         code.chop(1);
     const QString lang = language.toLower().trimmed();
     if (lang == "visualpackage"_L1)
-        return visualBlock(visuals::VisualPackageCodec::parse(code));
+        return visualBlock(visuals::VisualPackageCodec::parse(code), code, language);
     if (lang == "html-url"_L1)
-        return visualBlock(visuals::VisualPackageCodec::parseLegacyHtmlUrl(code));
+        return visualBlock(visuals::VisualPackageCodec::parseLegacyHtmlUrl(code), code, language);
 
     const QString t = code.trimmed();
     if (!t.isEmpty()) {

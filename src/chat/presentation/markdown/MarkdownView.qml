@@ -1,26 +1,95 @@
 import QtQuick
 import Orvane.ThemeKit
 
-// One message's Markdown, drawn natively. Width comes from the parent; height is implicit.
+// One answer's Markdown, drawn natively. Width comes from the parent; height is implicit.
+// The blocks come from MarkdownBlockModel: prose runs are one selectable text each, code,
+// tables and display formulas are blocks of their own that scroll sideways when wide.
 Item {
     id: view
+
     /// The Markdown source as far as it has arrived.
     property string markdown
-    /// Whether more text may still arrive (the growing block is re-parsed only).
+    /// Whether more text may still arrive (the parser then re-reads only the growing block).
     property bool streaming: false
     /// Colour of body text.
     property color textColor: OrvaneTheme.tokens.textPrimary
+    /// Body text size in pixels; headings, code and formulas scale from it.
+    property real fontPixelSize: 14
+    /// Delegates created so far (rows arrive in batches for long answers).
+    readonly property int blockCount: blockModel.count
+    /// Whether blocks are still waiting to be created.
+    readonly property bool loading: blockModel.pending
 
-    implicitHeight: body.implicitHeight
+    /// Puts the whole message on the clipboard: the Markdown as plain text and an HTML form.
+    function copyMessage() {
+        MarkdownClipboard.copyMessage(view.markdown)
+    }
 
-    TextEdit {
-        id: body
+    implicitHeight: blocks.implicitHeight
+
+    MarkdownBlockModel {
+        id: blockModel
+        markdown: view.markdown
+    }
+
+    Column {
+        id: blocks
         width: view.width
-        readOnly: true
-        selectByMouse: true
-        wrapMode: TextEdit.Wrap
-        textFormat: TextEdit.MarkdownText
-        text: view.markdown
-        color: view.textColor
+        spacing: 6
+
+        Repeater {
+            model: blockModel
+            delegate: Loader {
+                id: row
+
+                required property string kind
+                required property var blocks
+                required property string code
+                required property string language
+
+                width: blocks.width
+                objectName: "markdownBlock_" + kind
+                sourceComponent: kind === "code" ? codeComponent
+                               : kind === "table" ? tableComponent
+                               : kind === "math" ? mathComponent : proseComponent
+
+                Component {
+                    id: proseComponent
+                    MarkdownProse {
+                        width: row.width
+                        blocks: row.blocks
+                        textColor: view.textColor
+                        fontPixelSize: view.fontPixelSize
+                    }
+                }
+                Component {
+                    id: tableComponent
+                    MarkdownTable {
+                        width: row.width
+                        blocks: row.blocks
+                        textColor: view.textColor
+                        fontPixelSize: view.fontPixelSize
+                    }
+                }
+                Component {
+                    id: mathComponent
+                    MarkdownDisplayMath {
+                        width: row.width
+                        blocks: row.blocks
+                        textColor: view.textColor
+                        fontPixelSize: view.fontPixelSize
+                    }
+                }
+                Component {
+                    id: codeComponent
+                    MarkdownCodeBlock {
+                        width: row.width
+                        code: row.code
+                        language: row.language
+                        fontPixelSize: view.fontPixelSize
+                    }
+                }
+            }
+        }
     }
 }

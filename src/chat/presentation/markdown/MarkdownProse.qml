@@ -1,0 +1,67 @@
+import QtQuick
+import Orvane.ThemeKit
+import Orvane.Chat.Markdown
+
+// A run of prose blocks (or one table or formula) in one text document: a drag selects
+// across all of it, Ctrl+C copies plain text with formulas as their TeX source, links show
+// their address on hover and open in the system browser.
+TextEdit {
+    id: edit
+
+    /// The blocks (MarkdownBlockModel's `blocks` role).
+    property var blocks
+    property color textColor: OrvaneTheme.tokens.textPrimary
+    property real fontPixelSize: 14
+    /// Whether everything is written into the document.
+    readonly property bool complete: writer.complete
+
+    readOnly: true
+    selectByMouse: true
+    persistentSelection: false
+    textFormat: TextEdit.RichText
+    wrapMode: TextEdit.Wrap
+    color: textColor
+    selectionColor: OrvaneTheme.tokens.accentSoft
+    selectedTextColor: textColor
+    font.family: OrvaneTheme.fontFamily
+    font.pixelSize: fontPixelSize
+    activeFocusOnPress: true
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: writer.plainText
+
+    ProseDocument {
+        id: writer
+        document: edit.textDocument
+        blocks: edit.blocks
+        font: edit.font
+        monoFamily: OrvaneTheme.monoFontFamily
+        textColor: edit.textColor
+        mutedColor: OrvaneTheme.tokens.textSecondary
+        linkColor: OrvaneTheme.scheme.primary
+        errorColor: OrvaneTheme.scheme.error
+        codeBackground: OrvaneTheme.tokens.insetSurface
+        ruleColor: OrvaneTheme.tokens.hairline
+    }
+
+    onLinkActivated: (link) => MarkdownLinks.open(link)
+
+    Keys.onPressed: (event) => {
+        if (event.matches(StandardKey.Copy)) {
+            MarkdownClipboard.copySelection(edit.textDocument, edit.selectionStart, edit.selectionEnd)
+            event.accepted = true
+        }
+    }
+
+    HoverHandler {
+        cursorShape: edit.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.IBeamCursor
+    }
+
+    // The address a link opens, shown before it is clicked.
+    OrvaneToolTip {
+        objectName: "markdownLinkTip"
+        visible: edit.hoveredLink.length > 0
+        text: edit.hoveredLink
+        delay: 300
+    }
+}
