@@ -51,4 +51,48 @@ QString ChatMessageView::verifyDeficiency() const
 
 bool ChatMessageView::hasImage() const { return m_message && m_message->image.has_value(); }
 
+QDateTime ChatMessageView::startedAt() const
+{
+    return m_message ? m_message->startedAt.value_or(QDateTime()) : QDateTime();
+}
+
+QVariant ChatMessageView::promptTokens() const
+{
+    return m_message && m_message->promptTokens ? QVariant(*m_message->promptTokens) : QVariant();
+}
+
+QVariant ChatMessageView::completionTokens() const
+{
+    return m_message && m_message->completionTokens ? QVariant(*m_message->completionTokens)
+                                                    : QVariant();
+}
+
+QString ChatMessageView::toolUseId() const
+{
+    return m_message ? m_message->toolUseId.value_or(QString()) : QString();
+}
+
+QVariantMap ChatMessageView::toolInput() const
+{
+    return m_message ? m_message->toolInput.value_or(QVariantMap()) : QVariantMap();
+}
+
+QString ChatMessageView::imageMime() const
+{
+    return m_message && m_message->image ? m_message->image->mime() : QString();
+}
+
+QString ChatMessageView::imageDataBase64() const
+{
+    return m_message && m_message->image ? m_message->image->dataBase64() : QString();
+}
+
+QString ChatMessageView::imageDataUrl() const
+{
+    if (!m_message || !m_message->image)
+        return {};
+    return QStringLiteral("data:") + m_message->image->mime() + QStringLiteral(";base64,")
+        + m_message->image->dataBase64();
+}
+
 } // namespace orvane

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QMetaType>
 #include <QString>
+#include <QVariant>
+#include <QVariantMap>
 
 namespace orvane {
 
@@ -42,6 +44,22 @@ class ChatMessageView {
     Q_PROPERTY(QString verifyDeficiency READ verifyDeficiency CONSTANT)
     /// Whether an image was sent with it.
     Q_PROPERTY(bool hasImage READ hasImage CONSTANT)
+    /// When streaming began; invalid when unknown.
+    Q_PROPERTY(QDateTime startedAt READ startedAt CONSTANT)
+    /// Prompt tokens of the turn; null when unknown.
+    Q_PROPERTY(QVariant promptTokens READ promptTokens CONSTANT)
+    /// Completion tokens of the turn; null when unknown.
+    Q_PROPERTY(QVariant completionTokens READ completionTokens CONSTANT)
+    /// Links a tool message to its call and result; empty for other messages.
+    Q_PROPERTY(QString toolUseId READ toolUseId CONSTANT)
+    /// The tool call's input; empty when unknown.
+    Q_PROPERTY(QVariantMap toolInput READ toolInput CONSTANT)
+    /// Media type of the attached image; empty without one.
+    Q_PROPERTY(QString imageMime READ imageMime CONSTANT)
+    /// The attached image's bytes as standard Base64; empty without one.
+    Q_PROPERTY(QString imageDataBase64 READ imageDataBase64 CONSTANT)
+    /// The attached image as a "data:" URL an image element can load; empty without one.
+    Q_PROPERTY(QString imageDataUrl READ imageDataUrl CONSTANT)
 
 public:
     ChatMessageView() = default;
@@ -67,6 +85,14 @@ public:
     [[nodiscard]] QString verifyAction() const;
     [[nodiscard]] QString verifyDeficiency() const;
     [[nodiscard]] bool hasImage() const;
+    [[nodiscard]] QDateTime startedAt() const;
+    [[nodiscard]] QVariant promptTokens() const;
+    [[nodiscard]] QVariant completionTokens() const;
+    [[nodiscard]] QString toolUseId() const;
+    [[nodiscard]] QVariantMap toolInput() const;
+    [[nodiscard]] QString imageMime() const;
+    [[nodiscard]] QString imageDataBase64() const;
+    [[nodiscard]] QString imageDataUrl() const;
 
 private:
     ChatMessagePtr m_message;
