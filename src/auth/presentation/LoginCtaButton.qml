@@ -9,6 +9,8 @@ AbstractButton {
     implicitHeight: 48
     implicitWidth: 200
     focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.Button
+    Accessible.name: label
 
     background: OrvaneGradientBox {
         radius: 10
@@ -16,6 +18,7 @@ AbstractButton {
         opacity: button.enabled ? (button.down ? 0.86 : 1.0) : 0.4
     }
     contentItem: OrvaneText {
+        Accessible.ignored: true // the button's name
         text: button.label
         textStyle: "labelLarge"
         font.bold: true

@@ -20,7 +20,10 @@ Item {
     activeFocusOnTab: true
     Accessible.role: Accessible.CheckBox
     Accessible.name: label
+    Accessible.checkable: true
     Accessible.checked: value
+    Accessible.onToggleAction: root.toggled(!root.value)
+    Accessible.onPressAction: root.toggled(!root.value)
 
     Keys.onSpacePressed: root.toggled(!root.value)
 
@@ -40,6 +43,8 @@ Item {
         padding: 0
         spacing: 0
         focusPolicy: Qt.NoFocus
+        // The row is the check box a screen reader meets; this one only draws.
+        Accessible.ignored: true
         checked: root.value
         onToggled: {
             const requested = checked
@@ -79,6 +84,7 @@ Item {
         textStyle: "bodyMedium"
         color: OrvaneTheme.tokens.textPrimary
         text: root.label
+        Accessible.ignored: true // the row's name
         wrapMode: Text.Wrap
     }
 }

@@ -25,6 +25,7 @@ OrvaneGlassPanel {
 
         OrvaneText {
             objectName: "consent-title"
+            Accessible.role: Accessible.Heading
             Layout.fillWidth: true
             textStyle: "titleLarge"
             font.weight: 600

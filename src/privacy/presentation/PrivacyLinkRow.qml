@@ -13,6 +13,7 @@ Item {
     activeFocusOnTab: true
     Accessible.role: Accessible.Link
     Accessible.name: title
+    Accessible.onPressAction: row.clicked()
     Keys.onReturnPressed: row.clicked()
     Keys.onSpacePressed: row.clicked()
 
@@ -41,6 +42,7 @@ Item {
         textStyle: "bodyLarge"
         elide: Text.ElideRight
         text: row.title
+        Accessible.ignored: true // the row's name
     }
     OrvaneIcon {
         id: chevron

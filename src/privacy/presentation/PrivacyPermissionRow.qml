@@ -61,6 +61,8 @@ Item {
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
         checked: row.granted
+        Accessible.name: row.title
+        Accessible.description: qsTr("Managed in your device's system settings.")
         onToggled: {
             const on = checked
             checked = Qt.binding(() => row.granted)

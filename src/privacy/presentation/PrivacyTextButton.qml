@@ -27,6 +27,7 @@ OrvaneButton {
             }
             OrvaneText {
                 anchors.verticalCenter: parent.verticalCenter
+                Accessible.ignored: true // the button's name
                 text: control.text
                 textStyle: control.textStyle
                 color: control.tint

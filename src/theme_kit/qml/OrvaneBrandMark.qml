@@ -14,6 +14,8 @@ Item {
 
     implicitWidth: size
     implicitHeight: size
+    // Decoration: the brand word beside it says the name.
+    Accessible.ignored: true
 
     // 1. Glow: the silhouette blurred and a little larger, allowed to overflow.
     OrvaneTintedImage {

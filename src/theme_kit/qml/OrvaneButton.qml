@@ -35,6 +35,10 @@ Button {
     font.family: OrvaneTheme.fontFamily
     font.pixelSize: 12
     font.weight: 600
+    // Read by its text, or by its tool tip when it shows only an icon.
+    Accessible.role: Accessible.Button
+    Accessible.name: text.length > 0 ? text : tooltip
+    Accessible.description: text.length > 0 && tooltip !== text ? tooltip : ""
 
     contentItem: Item {
         implicitWidth: row.implicitWidth
@@ -55,6 +59,7 @@ Button {
 
             OrvaneText {
                 anchors.verticalCenter: parent.verticalCenter
+                Accessible.ignored: true // the button's name
                 visible: control.variant !== "icon" && control.text.length > 0
                 text: control.text
                 textStyle: "labelLarge"

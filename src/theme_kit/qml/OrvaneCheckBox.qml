@@ -10,6 +10,8 @@ CheckBox {
     spacing: 10
     font.family: OrvaneTheme.fontFamily
     font.pixelSize: 14
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: text
 
     indicator: OrvaneGradientBox {
         implicitWidth: 18
@@ -52,6 +54,7 @@ CheckBox {
     }
 
     contentItem: OrvaneText {
+        Accessible.ignored: true // the check box's name
         leftPadding: control.indicator.width + control.spacing
         text: control.text
         textStyle: "bodyMedium"

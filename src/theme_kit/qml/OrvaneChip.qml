@@ -22,7 +22,10 @@ AbstractButton {
     Accessible.role: Accessible.CheckBox
     Accessible.name: text
 
+    Accessible.description: tooltip
+
     contentItem: OrvaneText {
+        Accessible.ignored: true // the chip's name
         text: control.text
         textStyle: "bodySmall"
         font.weight: 700

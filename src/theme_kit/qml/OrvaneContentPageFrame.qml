@@ -15,6 +15,10 @@ Item {
     /// Without scrolling: stretch the body to the remaining height.
     property bool expandBody: false
 
+    // The destination as a region named by its title (the header shows the title itself).
+    Accessible.role: Accessible.Pane
+    Accessible.name: title
+
     readonly property real leftPadding: OrvaneTheme.contentRailInset
     readonly property real topPadding: 8
     readonly property real rightPadding: 16

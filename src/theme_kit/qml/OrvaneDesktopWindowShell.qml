@@ -234,6 +234,7 @@ Item {
             id: headerTitle
             objectName: "desktopHeaderTitle"
             visible: metrics.hasTitle
+            Accessible.role: Accessible.Heading
             Layout.fillWidth: true
             Layout.maximumWidth: 720
             Layout.alignment: Qt.AlignLeft | Qt.AlignVCenter

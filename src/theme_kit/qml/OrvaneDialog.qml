@@ -29,6 +29,7 @@ Dialog {
 
     header: OrvaneText {
         visible: control.title.length > 0
+        Accessible.role: Accessible.Heading
         text: control.title
         textStyle: "titleLarge"
         wrapMode: Text.Wrap

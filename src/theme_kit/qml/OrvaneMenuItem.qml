@@ -21,6 +21,8 @@ MenuItem {
     rightPadding: 14
     spacing: 10
     font.family: OrvaneTheme.fontFamily
+    Accessible.role: Accessible.MenuItem
+    Accessible.name: text
 
     contentItem: Row {
         spacing: control.spacing
@@ -35,6 +37,7 @@ MenuItem {
         OrvaneText {
             anchors.verticalCenter: parent.verticalCenter
             text: control.text
+            Accessible.ignored: true // the entry's name
             textStyle: "bodyMedium"
             font.weight: 600
             color: control._foreground

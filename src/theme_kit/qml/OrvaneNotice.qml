@@ -54,6 +54,8 @@ Item {
         height: row.implicitHeight + 24
         radius: 8
         color: OrvaneTheme.components.noticeBackground
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: root.text
         onOpacityChanged: if (opacity === 0) visible = false
 
         Behavior on opacity { NumberAnimation { duration: 160 } }
@@ -101,7 +103,10 @@ Item {
                 visible: root.actionText.length > 0
                 flat: true
                 text: root.actionText
+                Accessible.role: Accessible.Button
+                Accessible.name: text
                 contentItem: OrvaneText {
+                    Accessible.ignored: true
                     text: actionButton.text
                     textStyle: "labelLarge"
                     color: OrvaneTheme.dark ? OrvaneTheme.scheme.primary : "#C9CEE0"

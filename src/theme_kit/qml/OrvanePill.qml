@@ -11,6 +11,9 @@ Item {
     /// The label's colour (readable on `pillEnd`).
     readonly property color labelColor: OrvaneTheme.readableForeground(OrvaneTheme.tokens.pillEnd)
 
+    Accessible.role: Accessible.StaticText
+    Accessible.name: label
+
     implicitWidth: labelText.implicitWidth + 20
     implicitHeight: labelText.implicitHeight + 10
 
@@ -29,6 +32,7 @@ Item {
     }
     OrvaneText {
         id: labelText
+        Accessible.ignored: true // the pill's name
         anchors.centerIn: parent
         text: root.label
         textStyle: "bodySmall"

@@ -44,6 +44,7 @@ AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             width: control.availableWidth - (control.iconName.length > 0 ? 28 : 0)
             text: control.label
+            Accessible.ignored: true // the row's name
             textStyle: "titleSmall"
             font.weight: control.selected ? 700 : 600
             color: control._foreground

@@ -10,6 +10,8 @@ Switch {
     spacing: 10
     font.family: OrvaneTheme.fontFamily
     font.pixelSize: 14
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: text
 
     indicator: OrvaneGradientBox {
         implicitWidth: 40
@@ -40,6 +42,7 @@ Switch {
     }
 
     contentItem: OrvaneText {
+        Accessible.ignored: true // the switch's name
         leftPadding: control.indicator.width + control.spacing
         visible: control.text.length > 0
         text: control.text

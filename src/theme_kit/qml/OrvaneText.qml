@@ -13,6 +13,11 @@ Text {
 
     readonly property var _style: OrvaneTheme.textStyle(textStyle)
 
+    // Every text read on screen is read by a screen reader too (a control that shows its own
+    // name in one sets `Accessible.ignored` on it); headline styles are headings.
+    Accessible.role: textStyle.startsWith("headline") ? Accessible.Heading : Accessible.StaticText
+    Accessible.name: text
+
     color: OrvaneTheme.tokens.textPrimary
     textFormat: Text.PlainText
     font.family: OrvaneTheme.fontFamily

@@ -34,6 +34,12 @@ TextField {
     font.family: OrvaneTheme.fontFamily
     font.pixelSize: 14
 
+    // Read by its label (or its hint when it has none); an error is its description.
+    Accessible.role: Accessible.EditableText
+    Accessible.name: _hasLabel ? label : placeholderText
+    Accessible.description: errorText
+    Accessible.passwordEdit: echoMode === TextInput.Password || echoMode === TextInput.PasswordEchoOnEdit
+
     background: OrvaneGradientBox {
         implicitWidth: 240
         implicitHeight: control._hasLabel ? 50 : 44
@@ -49,6 +55,8 @@ TextField {
     OrvaneText {
         id: floatingLabel
         visible: control._hasLabel
+        // The field's own name.
+        Accessible.ignored: true
         x: control.leftPadding
         width: control.width - control.leftPadding - control.rightPadding
         y: control._floated ? 6 : (control.height - control._errorSpace - height) / 2
