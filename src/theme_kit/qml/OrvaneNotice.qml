@@ -54,8 +54,6 @@ Item {
         height: row.implicitHeight + 24
         radius: 8
         color: OrvaneTheme.components.noticeBackground
-        Accessible.role: Accessible.AlertMessage
-        Accessible.name: root.text
         onOpacityChanged: if (opacity === 0) visible = false
 
         Behavior on opacity { NumberAnimation { duration: 160 } }
