@@ -8,7 +8,13 @@
 #include <QImage>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
+
+Q_IMPORT_QML_PLUGIN(Orvane_ThemeKitPlugin)
+Q_IMPORT_QML_PLUGIN(Orvane_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Orvane_Chat_MarkdownPlugin)
+Q_IMPORT_QML_PLUGIN(Orvane_Chat_BubblesPlugin)
 
 using namespace Qt::StringLiterals;
 using namespace orvane;

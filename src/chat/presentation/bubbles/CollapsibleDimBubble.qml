@@ -22,7 +22,8 @@ Item {
         id: box
         x: 16
         y: 4
-        width: Math.min(root.width * 0.78, Math.max(header.implicitWidth, body.visible ? body.implicitWidth + 24 : 0) + 2)
+        // Open with a body, the box takes the full width it may; closed, its header's.
+        width: body.visible ? root.width * 0.78 : Math.min(root.width * 0.78, header.implicitWidth + 2)
         height: column.implicitHeight + 2
         radius: 10
         color: OrvaneTheme.withAlpha(OrvaneTheme.tokens.glassFill, OrvaneTheme.tokens.glassFill.a * 0.5)
@@ -37,7 +38,7 @@ Item {
 
             FoldHeader {
                 id: header
-                width: Math.min(implicitWidth, column.width)
+                maximumWidth: root.width * 0.78 - 2
                 title: root.title
                 expanded: root.expanded
                 titleColor: root.dimColor

@@ -21,6 +21,8 @@ AbstractButton {
     property bool showChevron: true
     property int maximumLineCount: 1
     property int titleElide: Text.ElideRight
+    /// The widest the header may grow; its title wraps or elides within it.
+    property real maximumWidth: Infinity
 
     hoverEnabled: true
     leftPadding: horizontalInset
@@ -42,8 +44,8 @@ AbstractButton {
         OrvaneText {
             id: label
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, header.availableWidth - lead.width - 6
-                            - (header.showChevron ? 4 + 15 : 0))
+            width: Math.min(implicitWidth, header.maximumWidth - header.leftPadding - header.rightPadding
+                            - lead.width - 6 - (header.showChevron ? 4 + 15 : 0))
             text: header.title
             color: header.titleColor
             font.pixelSize: header.titlePixelSize

@@ -39,6 +39,7 @@ Column {
         Repeater {
             model: tile.options
             OrvaneChip {
+                id: chip
                 required property var modelData
                 required property int index
                 readonly property string label: (Bubbles.textRevision, tile.form.optionLabel(modelData))
@@ -51,6 +52,20 @@ Column {
                 Accessible.name: label
                 Accessible.checked: selected
                 onClicked: tile.form.toggle(tile.index, label)
+                // A chosen chip stands out clearly from the others, in the accent.
+                background: Rectangle {
+                    radius: 6
+                    color: chip.selected ? OrvaneTheme.tokens.accentSoft : OrvaneTheme.components.chipBackground
+                    border.width: chip.selected ? 1.5 : 1
+                    border.color: chip.selected ? OrvaneTheme.tokens.accent
+                                : chip.visualFocus ? OrvaneTheme.components.inputBorderFocused : OrvaneTheme.components.chipBorder
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: parent.radius
+                        color: OrvaneTheme.tokens.textPrimary
+                        opacity: chip.down ? 0.08 : chip.hovered ? 0.04 : 0
+                    }
+                }
             }
         }
     }

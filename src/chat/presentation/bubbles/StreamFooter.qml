@@ -51,7 +51,6 @@ Column {
         visible: footer.clock.length > 0
         text: footer.clock
         font.pixelSize: 11
-        font.features: { "tnum": 1 }
         color: OrvaneTheme.withAlpha(footer.color, 0.5)
     }
     OrvaneText {

@@ -27,7 +27,7 @@ Item {
                 objectName: "tool-group-header"
                 x: 16
                 y: 3
-                width: Math.min(implicitWidth, parent.width - 32)
+                maximumWidth: parent.width - 32
                 boxed: true
                 title: (Bubbles.textRevision, Bubbles.toolGroupTitle(root.messages))
                 expanded: root.expanded

@@ -92,7 +92,6 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.time
                     font.pixelSize: 11
-                    font.features: { "tnum": 1 }
                     color: OrvaneTheme.withAlpha(root.foreground, 0.6)
                 }
             }

@@ -23,7 +23,7 @@ Item {
                 objectName: "working-fold-header"
                 x: 16
                 y: 3
-                width: Math.min(implicitWidth, parent.width - 32)
+                maximumWidth: parent.width - 32
                 boxed: true
                 title: (Bubbles.textRevision, Bubbles.workingSummary(root.messages))
                 expanded: root.expanded

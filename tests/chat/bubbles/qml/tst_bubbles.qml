@@ -24,6 +24,17 @@ Item {
             return item
         }
 
+        // The message bubbles an opened group shows.
+        function bubblesIn(group) {
+            const found = []
+            const items = group.children[0].children
+            for (let i = 0; i < items.length; ++i) {
+                if (items[i].expandedHint !== undefined && items[i].message !== undefined)
+                    found.push(items[i])
+            }
+            return found
+        }
+
         function visibleText(item, objectName) {
             const child = findChild(item, objectName)
             return child && child.visible ? child.text : null
@@ -109,12 +120,13 @@ Item {
             const header = findChild(group, "tool-group-header")
             compare(header.title, "Tool · 3")
             verify(group.expanded)
-            const bubbles = group.children[0].children.filter(c => c.count !== undefined && c.message !== undefined)
+            let bubbles = bubblesIn(group)
             compare(bubbles.length, 2)
             compare(bubbles[0].count, 2)
+            compare(bubbles[1].count, 1)
             mouseClick(header)
             verify(!group.expanded)
-            compare(group.children[0].children.filter(c => c.count !== undefined && c.message !== undefined).length, 0)
+            compare(bubblesIn(group).length, 0)
         }
 
         function test_workingFoldSummary() {

@@ -80,6 +80,7 @@ Item {
                 shoot(canvas, "approval-" + suffix)
                 modal.destroy()
                 modal = createTemporaryObject(questionComponent, canvas)
+                waitForRendering(modal)
                 mouseClick(findChild(modal, "q-chip-0-1"))
                 mouseClick(findChild(modal, "q-chip-1-2"))
                 mouseClick(findChild(modal, "q-chip-1-0"))
