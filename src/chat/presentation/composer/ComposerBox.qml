@@ -127,6 +127,7 @@ Item {
             spacing: 0
 
             EditBanner {
+                objectName: "composer-edit-banner"
                 Layout.fillWidth: true
                 shown: composer.editing
                 preview: composer.editPreview
@@ -164,11 +165,16 @@ Item {
                     onClicked: composer.pickImage()
                 }
 
+                FontMetrics {
+                    id: lineMetrics
+                    font: field.font
+                }
+
                 ScrollView {
                     id: scroller
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignBottom
-                    readonly property real lineHeight: Math.ceil(field.font.pixelSize * 1.42)
+                    readonly property real lineHeight: Math.ceil(lineMetrics.lineSpacing)
                     readonly property real chrome: field.topPadding + field.bottomPadding
                     Layout.preferredHeight: Math.max(2 * lineHeight + chrome,
                         Math.min(6 * lineHeight + chrome, field.implicitHeight))

@@ -12,6 +12,8 @@ Item {
     signal cancelRequested()
 
     readonly property string _trimmed: preview.trim()
+    /// The slide has finished.
+    readonly property bool settled: implicitHeight === (shown ? row.implicitHeight + 8 : 0)
 
     implicitHeight: shown ? row.implicitHeight + 8 : 0
     height: implicitHeight
@@ -72,7 +74,7 @@ Item {
             tooltip: qsTr("Cancel")
             iconColor: OrvaneTheme.scheme.primary
             fillColor: OrvaneTheme.withAlpha(OrvaneTheme.scheme.primary, 0.10)
-            borderColor: OrvaneTheme.scheme.primary
+            borderColor: OrvaneTheme.withAlpha(OrvaneTheme.scheme.primary, 0.3)
             onClicked: banner.cancelRequested()
         }
     }

@@ -5,7 +5,7 @@ import Orvane.Chat.Composer
 
 ApplicationWindow {
     width: 760
-    height: 900
+    height: 960
     visible: true
     color: OrvaneTheme.tokens.canvasStart
 

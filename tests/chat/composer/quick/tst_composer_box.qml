@@ -214,6 +214,8 @@ Item {
 
         function test_theChipRemovesTheImage() {
             composer.pendingImage = { mime: "image/jpeg", dataBase64: "AAAA", fileName: "cat.jpg" }
+            // The chip has just appeared: let the layout place it before clicking.
+            waitForRendering(composer)
             mouseClick(findChild(composer, "composer-attachment-remove"))
             compare(composer.pendingImage, null)
         }
@@ -304,7 +306,8 @@ Item {
             composer.editPreview = "  the old question  "
             const cancel = findChild(composer, "composer-edit-cancel")
             verify(cancel)
-            tryVerify(() => cancel.visible && cancel.height > 0)
+            tryVerify(() => findChild(composer, "composer-edit-banner").settled)
+            verify(cancel.visible)
             compare(cancel.Accessible.name, "Cancel")
             waitForRendering(composer)
             mouseClick(cancel)
