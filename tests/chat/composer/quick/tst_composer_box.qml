@@ -301,6 +301,20 @@ Item {
             verify(!mic.listening)
         }
 
+        function test_aTranscriptReplacesTheSelection() {
+            composer.setTextAndCaretEnd("hello world")
+            field.select(6, 11)
+            const mic = findChild(composer, "composer-mic")
+            mic.dictation.transcriptReady("there")
+            compare(composer.text, "hello there")
+            compare(field.cursorPosition, 11)
+            // No selection: it goes in at the caret, with no separator added.
+            field.cursorPosition = 5
+            mic.dictation.transcriptReady("你好")
+            compare(composer.text, "hello你好 there")
+            compare(field.cursorPosition, 7)
+        }
+
         function test_editBanner() {
             composer.editing = true
             composer.editPreview = "  the old question  "
