@@ -17,6 +17,8 @@ Item {
     property bool pullRefreshing: false
     /// The row the menu, the sheet or a dialog acts on: { sessionId, pinned, editableTitle }.
     property var actionRow: null
+    /// The delete confirmation while it is open.
+    property var confirmDialog: null
 
     readonly property alias list: list
     readonly property alias rowMenu: rowMenu
@@ -52,8 +54,9 @@ Item {
         if (!actionRow)
             return
         const sessionId = actionRow.sessionId
-        ConfirmDialogs.showConfirmDialog(page, qsTr("Delete"), qsTr("Cancel"), qsTr("This cannot be undone."),
+        confirmDialog = ConfirmDialogs.showConfirmDialog(page, qsTr("Delete"), qsTr("Cancel"), qsTr("This cannot be undone."),
                                          qsTr("Delete conversation?"), true, confirmed => {
+            page.confirmDialog = null
             if (confirmed === true)
                 ConversationList.remove(sessionId)
         })

@@ -18,7 +18,8 @@ Popup {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     width: Math.min(parent ? parent.width : 520, 520)
     x: parent ? (parent.width - width) / 2 : 0
-    y: parent ? parent.height - height : 0
+    height: implicitHeight
+    y: parent ? parent.height - implicitHeight : 0
     topPadding: 10
     bottomPadding: 18
     leftPadding: 6

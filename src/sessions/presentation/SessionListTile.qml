@@ -52,11 +52,13 @@ AbstractButton {
 
         ColumnLayout {
             Layout.fillWidth: true
+            Layout.minimumWidth: 0
             Layout.alignment: Qt.AlignVCenter
             spacing: 3
 
             RowLayout {
                 Layout.fillWidth: true
+                Layout.minimumWidth: 0
                 spacing: 6
 
                 OrvaneIcon {
@@ -69,9 +71,10 @@ AbstractButton {
                 }
                 OrvaneText {
                     objectName: "sessionTileTitle"
-                    Layout.fillWidth: !tile.wechat
-                    Layout.maximumWidth: implicitWidth
+                    // Its own width while it fits; cut off with an ellipsis when it does not.
+                    Layout.minimumWidth: 0
                     Layout.preferredWidth: implicitWidth
+                    Layout.fillWidth: false
                     text: tile.displayTitle
                     textStyle: "titleSmall"
                     font.weight: Font.DemiBold
@@ -90,6 +93,8 @@ AbstractButton {
             OrvaneText {
                 objectName: "sessionTileSubtitle"
                 Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                Layout.preferredWidth: 0
                 visible: tile.subtitle.length > 0
                 text: tile.subtitle
                 textStyle: "bodySmall"
