@@ -45,6 +45,8 @@ public:
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
     [[nodiscard]] int count() const { return static_cast<int>(m_rows.size()); }
+    /// The conversation shown in row `row` (0 ≤ row < count()).
+    [[nodiscard]] const SessionSummary& at(int row) const { return m_rows[row]; }
 
 Q_SIGNALS:
     void countChanged();
