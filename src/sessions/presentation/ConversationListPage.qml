@@ -6,7 +6,7 @@ import Orvane.Sessions
 
 // The Conversations destination: the user's conversations, pinned first, paged in as the list
 // scrolls, refreshed by pulling it down (or F5) and whenever the page shows again (back from
-// a chat). Rows open in the chat page; the round button and Ctrl+N start a new conversation.
+// a chat). Rows open in the chat page; the round button (and the window's Ctrl+N) start a new conversation.
 Item {
     id: page
     objectName: "conversationListPage"
@@ -84,11 +84,6 @@ Item {
         }
     }
 
-    Shortcut {
-        sequence: "Ctrl+N"
-        enabled: page.visible
-        onActivated: page.openChat("")
-    }
     Shortcut {
         sequences: [StandardKey.Refresh]
         enabled: page.visible
