@@ -14,6 +14,7 @@
 #include "platform/secure_store.h"
 #include "privacy/data/consent_store.h"
 #include "privacy/privacy_bindings.h"
+#include "sessions/application/sessions_controller.h"
 #include "shell/application/locale_controller.h"
 #include "updates/updates_bindings.h"
 
@@ -45,6 +46,12 @@ void registerDrafts(ServiceRegistry& registry, const QString& file)
             return identity ? identity->id : QString();
         },
     }));
+    // A deleted conversation's draft goes with it.
+    QObject::connect(&registry.find<SessionsController>(), &SessionsController::sessionDeleted, drafts.get(),
+        [drafts = drafts.get(), server, &auth](const QString& sessionId) {
+            if (const auto identity = currentIdentity(auth.state.get()))
+                drafts->remove(server, identity->id, sessionId);
+        });
     auto lastAccount = std::make_shared<QString>();
     QObject::connect(&auth.state, &ObservableBase::changed, drafts.get(), [&auth, drafts = drafts.get(), server, lastAccount] {
         const AuthState& state = auth.state.get();

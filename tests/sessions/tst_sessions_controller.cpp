@@ -258,9 +258,11 @@ private Q_SLOTS:
         auto pin = f.controller.setPinned(id, true);
         const QString deleted = u"b"_s;
         const QString op = u"DELETE"_s;
+        QSignalSpy gone(&f.controller, &SessionsController::sessionDeleted);
         awaitVoid(f.controller.applyTenantEvent(op, deleted));
         QVERIFY(!await(std::move(pin)));
         QCOMPARE(idsOf(f.controller), QStringList({ u"a"_s, u"c"_s }));
+        QCOMPARE(gone.size(), 1);
     }
 
     void renameAndDeleteFailures_data()
@@ -287,8 +289,10 @@ private Q_SLOTS:
         QCOMPARE(f.row(id).title, std::optional<QString>(u"Beta"_s));
         QCOMPARE(f.controller.error.get(), std::optional<QString>(renameText));
 
+        QSignalSpy deleted(&f.controller, &SessionsController::sessionDeleted);
         QVERIFY(!await(f.controller.softDelete(id)));
         QCOMPARE(idsOf(f.controller), QStringList({ u"a"_s, u"b"_s, u"c"_s }));
+        QCOMPARE(deleted.size(), 0);
         QCOMPARE(f.controller.error.get(), std::optional<QString>(deleteText));
     }
 
@@ -305,9 +309,12 @@ private Q_SLOTS:
         QCOMPARE(f.controller.error.get(), std::nullopt);
 
         const QString gone = u"b"_s;
+        QSignalSpy deleted(&f.controller, &SessionsController::sessionDeleted);
         QVERIFY(await(f.controller.softDelete(gone)));
         QCOMPARE(idsOf(f.controller), QStringList({ u"a"_s, u"c"_s }));
         QCOMPARE(f.backend.indexOf(gone), -1);
+        QCOMPARE(deleted.size(), 1);
+        QCOMPARE(deleted.first().first().toString(), gone);
     }
 
     void tenantInsertReloadsWithoutDuplicates()

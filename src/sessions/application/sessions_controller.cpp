@@ -85,6 +85,7 @@ void SessionsController::removeAll(const QString& sessionId)
         if (items.items()[i].sessionId == sessionId)
             items.removeAt(i);
     }
+    Q_EMIT sessionDeleted(sessionId);
 }
 
 void SessionsController::resort(qsizetype index)

@@ -58,6 +58,10 @@ public:
     /// Pinned rows first, then by last activity, newest first (timestamp texts compared as text).
     [[nodiscard]] static QList<SessionSummary> sorted(QList<SessionSummary> rows);
 
+Q_SIGNALS:
+    /// A conversation is gone: deleted here, or reported deleted by the server.
+    void sessionDeleted(const QString& sessionId);
+
 private:
     class LoadScope;
     /// Sets `error` from a failure of the REST family (`fixedText` when given, else the
