@@ -9,7 +9,8 @@
 #
 # As root it runs in a network namespace of its own (unshare -n), so the kernel's fixed port
 # does not clash with another kernel on this machine. The demo password is
-# ORVANE_DEMO_PASSWORD (default demo-password-1); accounts: member@demo.orvane.test,
+# ORVANE_DEMO_PASSWORD (default demo-password-1); ORVANE_BUILD_DIR picks the build (default
+# build/), ORVANE_KERNEL another kernel binary; accounts: member@demo.orvane.test,
 # admin@demo.orvane.test. Debian packages: xvfb, dbus, at-spi2-core, python3-pyatspi,
 # gnome-keyring, xdotool.
 set -euo pipefail
@@ -27,6 +28,7 @@ fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export ORVANE_ATSPI_SCRATCH="$scratch" ORVANE_ATSPI_BUILD="$build"
+export ORVANE_ATSPI_KERNEL=${ORVANE_KERNEL:-$build/kernel/orvane-kernel}
 export ORVANE_DEMO_PASSWORD=${ORVANE_DEMO_PASSWORD:-demo-password-1}
 
 xvfb-run -a -s "-screen 0 1400x900x24" dbus-run-session -- bash -c '
@@ -38,7 +40,7 @@ xvfb-run -a -s "-screen 0 1400x900x24" dbus-run-session -- bash -c '
   chmod 700 "$XDG_RUNTIME_DIR"
   /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
   printf %s throwaway | gnome-keyring-daemon --unlock --components=secrets >/dev/null
-  "$ORVANE_ATSPI_BUILD/kernel/orvane-kernel" --listen 127.0.0.1:7443 --seed-demo \
+  "$ORVANE_ATSPI_KERNEL" --listen 127.0.0.1:7443 --seed-demo \
     --demo-password "$ORVANE_DEMO_PASSWORD" >"$ORVANE_ATSPI_SCRATCH/kernel.log" 2>&1 &
   kernel=$!
   for _ in $(seq 1 100); do grep -q "listening on" "$ORVANE_ATSPI_SCRATCH/kernel.log" && break; sleep 0.1; done
