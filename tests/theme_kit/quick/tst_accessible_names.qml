@@ -18,6 +18,7 @@ Item {
         OrvaneButton { id: tippedButton; text: "Share"; tooltip: "Share this conversation" }
         OrvaneToolbarIconAction { id: toolbarAction; iconName: "menu"; tooltip: "Show navigation" }
         OrvaneText { id: bodyText; text: "Continue to your workbench." }
+        OrvaneText { id: emptyText; text: "" }
         OrvaneText { id: headline; text: "Conversations"; textStyle: "headlineSmall" }
         OrvaneSwitch { id: labelledSwitch; text: "Microphone" }
         OrvaneContentPageFrame { id: frame; title: "Account"; width: 100; height: 40 }
@@ -45,6 +46,14 @@ Item {
         function test_controlsAreNamedByWhatTheyShow(data) {
             compare(data.item.Accessible.role, data.role)
             compare(data.item.Accessible.name, data.name)
+        }
+
+        function test_emptyTextIsLeftOut() {
+            verify(emptyText.Accessible.ignored)
+            verify(!bodyText.Accessible.ignored)
+            emptyText.text = "Wrong password"
+            verify(!emptyText.Accessible.ignored)
+            emptyText.text = ""
         }
 
         function test_namesFollowTheirTexts() {
