@@ -17,6 +17,8 @@ Text {
     // name in one sets `Accessible.ignored` on it); headline styles are headings.
     Accessible.role: textStyle.startsWith("headline") ? Accessible.Heading : Accessible.StaticText
     Accessible.name: text
+    // A place kept for a text that is not there yet (an error line) says nothing.
+    Accessible.ignored: text.length === 0
 
     color: OrvaneTheme.tokens.textPrimary
     textFormat: Text.PlainText

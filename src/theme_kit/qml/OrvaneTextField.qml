@@ -38,7 +38,6 @@ TextField {
     Accessible.role: Accessible.EditableText
     Accessible.name: _hasLabel ? label : placeholderText
     Accessible.description: errorText
-    Accessible.passwordEdit: echoMode === TextInput.Password || echoMode === TextInput.PasswordEchoOnEdit
 
     background: OrvaneGradientBox {
         implicitWidth: 240
@@ -54,9 +53,11 @@ TextField {
 
     OrvaneText {
         id: floatingLabel
+        objectName: "textFieldLabel"
         visible: control._hasLabel
-        // The field's own name.
-        Accessible.ignored: true
+        // The field's own name. Qt clears the name of a password field (it marks it a password
+        // edit once a screen reader is on), so there the label stays in the tree just before it.
+        Accessible.ignored: control.echoMode === TextInput.Normal
         x: control.leftPadding
         width: control.width - control.leftPadding - control.rightPadding
         y: control._floated ? 6 : (control.height - control._errorSpace - height) / 2

@@ -18,6 +18,7 @@ Item {
         OrvaneButton { id: tippedButton; text: "Share"; tooltip: "Share this conversation" }
         OrvaneToolbarIconAction { id: toolbarAction; iconName: "menu"; tooltip: "Show navigation" }
         OrvaneText { id: bodyText; text: "Continue to your workbench." }
+        OrvaneText { id: emptyText; text: "" }
         OrvaneText { id: headline; text: "Conversations"; textStyle: "headlineSmall" }
         OrvaneSwitch { id: labelledSwitch; text: "Microphone" }
         OrvaneContentPageFrame { id: frame; title: "Account"; width: 100; height: 40 }
@@ -31,7 +32,6 @@ Item {
             return [
                 { tag: "field by its label", item: labelled, role: Accessible.EditableText, name: "Account" },
                 { tag: "field without a label by its hint", item: hinted, role: Accessible.EditableText, name: "Search conversations" },
-                { tag: "password field", item: secret, role: Accessible.EditableText, name: "Password" },
                 { tag: "button by its text", item: textButton, role: Accessible.Button, name: "Login" },
                 { tag: "icon button by its tool tip", item: iconButton, role: Accessible.Button, name: "Show password" },
                 { tag: "button with both by its text", item: tippedButton, role: Accessible.Button, name: "Share" },
@@ -48,6 +48,14 @@ Item {
             compare(data.item.Accessible.name, data.name)
         }
 
+        function test_emptyTextIsLeftOut() {
+            verify(emptyText.Accessible.ignored)
+            verify(!bodyText.Accessible.ignored)
+            emptyText.text = "Wrong password"
+            verify(!emptyText.Accessible.ignored)
+            emptyText.text = ""
+        }
+
         function test_namesFollowTheirTexts() {
             textButton.text = "Signing in..."
             compare(textButton.Accessible.name, "Signing in...")
@@ -56,12 +64,18 @@ Item {
             textButton.text = "Login"
         }
 
-        function test_fieldTellsItsErrorAndHidesItsCharacters() {
-            verify(secret.Accessible.passwordEdit)
+        function test_fieldTellsItsError() {
             compare(secret.Accessible.description, "Too short")
-            verify(!labelled.Accessible.passwordEdit)
             compare(labelled.Accessible.description, "")
             compare(tippedButton.Accessible.description, "Share this conversation")
+        }
+
+        // A field's label is its name, so it stays out of the tree, except beside a password
+        // field, which Qt leaves without a name for screen readers.
+        function test_labelIsReadOnlyWhereTheNameIsNot() {
+            verify(findChild(labelled, "textFieldLabel").Accessible.ignored)
+            verify(!findChild(secret, "textFieldLabel").Accessible.ignored)
+            compare(findChild(secret, "textFieldLabel").Accessible.name, "Password")
         }
     }
 }
