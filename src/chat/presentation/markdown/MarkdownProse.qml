@@ -14,6 +14,8 @@ TextEdit {
     property real fontPixelSize: 14
     /// Whether everything is written into the document.
     readonly property bool complete: writer.complete
+    /// The tool tip showing a hovered link's address.
+    readonly property alias linkTip: linkTip
 
     readOnly: true
     selectByMouse: true
@@ -59,6 +61,7 @@ TextEdit {
 
     // The address a link opens, shown before it is clicked.
     OrvaneToolTip {
+        id: linkTip
         objectName: "markdownLinkTip"
         visible: edit.hoveredLink.length > 0
         text: edit.hoveredLink

@@ -1,5 +1,6 @@
 import QtQuick
 import Orvane.ThemeKit
+import Orvane.Chat.Markdown
 
 // One answer's Markdown, drawn natively. Width comes from the parent; height is implicit.
 // The blocks come from MarkdownBlockModel: prose runs are one selectable text each, code,
@@ -25,7 +26,7 @@ Item {
         MarkdownClipboard.copyMessage(view.markdown)
     }
 
-    implicitHeight: blocks.implicitHeight
+    implicitHeight: blockColumn.implicitHeight
 
     MarkdownBlockModel {
         id: blockModel
@@ -33,7 +34,7 @@ Item {
     }
 
     Column {
-        id: blocks
+        id: blockColumn
         width: view.width
         spacing: 6
 
@@ -47,7 +48,7 @@ Item {
                 required property string code
                 required property string language
 
-                width: blocks.width
+                width: blockColumn.width
                 objectName: "markdownBlock_" + kind
                 sourceComponent: kind === "code" ? codeComponent
                                : kind === "table" ? tableComponent
