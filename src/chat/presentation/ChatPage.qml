@@ -120,13 +120,23 @@ OrvaneDesktopScaffold {
         }
     }
 
-    Component.onCompleted: {
-        Qt.callLater(() => ChatPageModel.open(page.sessionId))
-        composer.focusInput()
-    }
+    Component.onCompleted: Qt.callLater(() => ChatPageModel.open(page.sessionId))
+    // The composer has focus whenever the page is the one shown.
+    StackView.onActivated: composer.focusInput()
 
     body: Item {
         id: bodyArea
+
+        // The text field claims Ctrl+N before the window's shortcut sees it; the key press it
+        // leaves unused arrives here.
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_N && (event.modifiers & Qt.ControlModifier)) {
+                const window = ApplicationWindow.window
+                if (window && window.newConversation)
+                    window.newConversation()
+                event.accepted = true
+            }
+        }
 
         ColumnLayout {
             anchors.fill: parent
