@@ -64,6 +64,7 @@ Item {
             CopyAction {
                 objectName: "assistant-copy"
                 copyText: root.message.text
+                markdown: true
                 color: OrvaneTheme.withAlpha(root.foreground, 0.8)
             }
             Control {
