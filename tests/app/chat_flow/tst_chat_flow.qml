@@ -1,0 +1,182 @@
+import QtQuick
+import QtTest
+import Orvane.App
+import Orvane.Chat
+
+// A whole conversation in the app against the local kernel: sign in, an empty list, a new
+// conversation with tools, an approval and a question, back to the list, reopen it, edit the
+// first message with the confirmation, then the kernel restarts in the middle of a turn.
+TestCase {
+    id: tc
+    name: "ChatFlow"
+    when: windowShown
+
+    property var app: null
+
+    Component {
+        id: appComponent
+        OrvaneApp {}
+    }
+
+    function findIn(item, test) {
+        if (!item)
+            return null
+        if (test(item))
+            return item
+        const kids = item.children
+        for (let i = 0; i < kids.length; ++i) {
+            const found = findIn(kids[i], test)
+            if (found)
+                return found
+        }
+        return null
+    }
+    function find(name) { return findIn(app.contentItem, item => item.objectName === name) }
+    function findAll(prefix) {
+        const out = []
+        const walk = item => {
+            if (!item)
+                return
+            if (item.objectName.startsWith(prefix) && item.visible)
+                out.push(item)
+            for (let i = 0; i < item.children.length; ++i)
+                walk(item.children[i])
+        }
+        walk(app.contentItem)
+        // Popups (dialogs, menus) live in the overlay.
+        walk(app.Overlay.overlay)
+        return out
+    }
+    function findVisible(name) {
+        const all = findAll(name).filter(item => item.objectName === name)
+        return all.length > 0 ? all[0] : null
+    }
+    function waitFor(name, timeout) {
+        tryVerify(() => findVisible(name) !== null, timeout || 15000, name + " shown")
+        return findVisible(name)
+    }
+    function settle() { wait(350) }
+
+    function initTestCase() {
+        app = appComponent.createObject(null, { width: 1280, height: 800 })
+        verify(app)
+    }
+    function cleanupTestCase() {
+        if (app)
+            app.destroy()
+    }
+
+    function send(text) {
+        const composer = waitFor("chat-composer")
+        composer.text = text
+        composer.send()
+    }
+    function waitForTurnEnd() {
+        tryVerify(() => ChatPageModel.streaming, 10000, "the turn starts")
+        tryVerify(() => !ChatPageModel.streaming, 60000, "the turn ends")
+    }
+
+    function test_1_signInToAnEmptyList() {
+        const agree = waitFor("consent-agree-action")
+        mouseClick(waitFor("consent-agree-toggle"))
+        tryVerify(() => agree.enabled)
+        mouseClick(agree)
+        waitFor("loginEmail").text = "member@demo.orvane.test"
+        find("loginPassword").text = demoPassword
+        const submit = find("loginSubmit")
+        tryVerify(() => submit.enabled)
+        mouseClick(submit)
+        waitFor("conversationListPage")
+        waitFor("sessionsEmptyState")
+    }
+
+    function test_2_aConversationWithToolsApprovalAndQuestion() {
+        settle()
+        mouseClick(waitFor("sessionsNewConversation"))
+        waitFor("chatPage")
+        waitFor("chat-empty-state")
+        send("/demo")
+
+        // The reasoning fold is open while it streams.
+        waitFor("tool-group-header", 30000)
+        const allow = waitFor("approval-allowOnce", 30000)
+        mouseClick(allow)
+        tryVerify(() => findVisible("approval-allowOnce") === null, 10000, "the approval closes")
+
+        const chip = waitFor("q-chip-0-0", 30000)
+        mouseClick(chip)
+        const free = findAll("q-text-")
+        verify(free.length > 0, "a free-text question")
+        free[0].text = "nothing else"
+        const submit = waitFor("question-submit")
+        tryVerify(() => submit.enabled)
+        mouseClick(submit)
+        tryVerify(() => findVisible("question-submit") === null, 10000, "the question closes")
+
+        waitForTurnEnd()
+        // A finished turn folds its activity under the user's message.
+        waitFor("working-fold-header", 10000)
+        verify(ChatPageModel.todos.length > 0, "the agent's to-do list arrived")
+        mouseClick(waitFor("chat-todos-toggle"))
+        waitFor("chat-todo-panel")
+    }
+
+    function test_3_backToTheListAndReopen() {
+        const sessionId = ChatPageModel.sessionId
+        verify(sessionId.length > 0)
+        mouseClick(waitFor("chat-back"))
+        const tile = waitFor("sessionTile_" + sessionId, 20000)
+        tryVerify(() => findIn(tile, item => item.objectName === "sessionTileSubtitle" && item.text === "/demo") !== null
+                        || findIn(tile, item => item.objectName === "sessionTileTitle" && item.text === "/demo") !== null,
+                  20000, "the first prompt is listed")
+        settle()
+        mouseClick(tile)
+        waitFor("chatPage")
+        tryVerify(() => ChatPageModel.sessionId === sessionId && ChatPageModel.rows.count > 0, 20000, "reopened")
+    }
+
+    function test_4_editTheFirstMessageWithTheConfirmation() {
+        send("one more")
+        waitForTurnEnd()
+        // Editing the first user message: a later message exists, so the confirmation shows.
+        verify(findAll("user-bubble-edit").length >= 1)
+        ChatPageModel.beginEdit(firstUserId())
+        tryVerify(() => ChatPageModel.editingMessageId.length > 0)
+        const composer = waitFor("chat-composer")
+        compare(composer.text, "/demo")
+        composer.text = "/todo"
+        composer.send()
+        const confirm = waitFor("confirm-dialog-confirm", 10000)
+        mouseClick(confirm)
+        waitForTurnEnd()
+        tryVerify(() => ChatPageModel.editingMessageId === "")
+        compare(composer.text, "")
+    }
+
+    function firstUserId() {
+        const rows = ChatPageModel.rows
+        for (let i = rows.count - 1; i >= 0; --i) {
+            const kind = rows.data(rows.index(i, 0), 257)
+            if (kind === "user")
+                return rows.data(rows.index(i, 0), 259).id
+        }
+        return ""
+    }
+
+    function test_5_theKernelRestartsDuringATurn() {
+        send("/slow please")
+        tryVerify(() => ChatPageModel.streaming, 10000)
+        wait(800)
+        kernel.stop()
+        tryVerify(() => ChatPageModel.bannerKind === "progress" && ChatPageModel.bannerText === "Reconnecting…",
+                  15000, "Reconnecting… shows")
+        waitFor("chat-connectivity-banner")
+        verify(kernel.start())
+        tryVerify(() => ChatPageModel.bannerKind === "none", 60000, "the banner goes")
+        tryVerify(() => flowProbe.liveState() === "authed", 30000)
+        // Still signed in, and the message and the partial answer are still there.
+        verify(findVisible("chatPage") !== null)
+        tryVerify(() => !ChatPageModel.streaming, 30000)
+        verify(findAll("user-bubble").length >= 2)
+    }
+}
