@@ -110,6 +110,16 @@ OrvaneDesktopScaffold {
                 page.stashedText = null
             }
         }
+        function onAttentionRequested(sessionId) {
+            const window = ApplicationWindow.window
+            if (!window)
+                return
+            window.show()
+            window.raise()
+            window.requestActivate()
+            if (sessionId !== ChatPageModel.sessionId && window.openChat)
+                window.openChat(sessionId, true)
+        }
         function onOpened() {
             page.pinned = true
             page.pinToBottom()

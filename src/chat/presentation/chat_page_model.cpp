@@ -7,7 +7,11 @@
 #include "core/logging/orvane_logger.h"
 #include "core/registry/app_registry.h"
 #include "core/registry/service_registry.h"
+#include "platform/desktop/desktop_notifier.h"
 #include "sessions/application/sessions_controller.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +45,29 @@ ChatPageModel::ChatPageModel(ChatController& chat, SessionsController& sessions,
     connect(&chat.connectionState, &ObservableBase::changed, this, &ChatPageModel::bannerChanged);
     connect(&sessions.items, &ObservableBase::changed, this, &ChatPageModel::titleChanged);
     follow(chat.activeState());
+    if (drafts) {
+        // The app's own model (tests build it without a desktop): waiting approvals reach the
+        // desktop while the window is in the background.
+        m_notifier = new DesktopNotifier(QDBusConnection::sessionBus(), this);
+        connect(m_notifier, &DesktopNotifier::activated, this, &ChatPageModel::attentionRequested);
+    }
+}
+
+void ChatPageModel::notifyIfAway()
+{
+    if (!m_notifier || !m_state || QGuiApplication::applicationState() == Qt::ApplicationActive)
+        return;
+    const QString tag = m_state->sessionId();
+    const QString open = QCoreApplication::translate("ChatPage", "Open");
+    if (const auto& request = m_state->activePermissionRequest()) {
+        m_notifier->notify(tag, QCoreApplication::translate("ChatPage", "Approval needed"),
+            QCoreApplication::translate("ChatPage", "The agent asks to run %1.").arg(request->toolName), open);
+    } else if (m_state->activeQuestionRequest()) {
+        m_notifier->notify(tag, QCoreApplication::translate("ChatPage", "The agent has a question"),
+            QCoreApplication::translate("ChatPage", "Your answer is needed to go on."), open);
+    } else {
+        m_notifier->withdraw(tag);
+    }
 }
 
 ChatPageModel::~ChatPageModel() = default;
@@ -68,6 +95,8 @@ void ChatPageModel::follow(SessionState* state)
             connect(state, &SessionState::todosChanged, this, changed),
             connect(state, &SessionState::activePermissionRequestChanged, this, changed),
             connect(state, &SessionState::activeQuestionRequestChanged, this, changed),
+            connect(state, &SessionState::activePermissionRequestChanged, this, &ChatPageModel::notifyIfAway),
+            connect(state, &SessionState::activeQuestionRequestChanged, this, &ChatPageModel::notifyIfAway),
             connect(state, &SessionState::messagesChanged, this, [this] {
                 if (hasMessages() != m_hadMessages) {
                     m_hadMessages = hasMessages();

@@ -15,6 +15,7 @@ class QQmlEngine;
 namespace orvane {
 
 class ChatController;
+class DesktopNotifier;
 class DraftStore;
 struct DraftScope;
 class SessionState;
@@ -108,11 +109,16 @@ Q_SIGNALS:
     void bannerChanged();
     /// The conversation asked for by `open` is on screen.
     void opened();
+    /// The user activated the desktop notification of a waiting approval or question: the
+    /// window comes forward on that conversation.
+    void attentionRequested(const QString& sessionId);
 
 private:
     QCoro::Task<void> openAsync(QString sessionId);
     QCoro::Task<void> retryAsync();
     void follow(SessionState* state);
+    /// Tells the desktop when an approval or a question waits while the window is not active.
+    void notifyIfAway();
     /// The conversation a draft belongs to now: "" is the slot of a new conversation.
     [[nodiscard]] QString draftKey() const;
 
@@ -125,6 +131,7 @@ private:
     DisplayRowsModel m_rows;
     QPointer<SessionState> m_state;
     QList<QMetaObject::Connection> m_stateConnections;
+    DesktopNotifier* m_notifier = nullptr;
     bool m_hadMessages = false;
 };
 

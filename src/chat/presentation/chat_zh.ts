@@ -79,6 +79,26 @@
         <source>Latest answer</source>
         <translation>最新回答</translation>
     </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Approval needed</source>
+        <translation>需要你的批准</translation>
+    </message>
+    <message>
+        <source>The agent asks to run %1.</source>
+        <translation>智能体请求运行 %1。</translation>
+    </message>
+    <message>
+        <source>The agent has a question</source>
+        <translation>智能体有一个问题</translation>
+    </message>
+    <message>
+        <source>Your answer is needed to go on.</source>
+        <translation>需要你的回答才能继续。</translation>
+    </message>
 </context>
 <context>
     <name>ChatMessageList</name>
