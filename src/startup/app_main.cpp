@@ -87,11 +87,13 @@ QString bootstrapApp(ServiceRegistry& registry, std::optional<QString> lockedSer
         PrivacyBindings::registerIn(r, ConsentStore::open(r.find<PreferenceStore>()));
     };
     // Account and administration controllers arrive with their screens; updates come before
-    // the theme and language controllers.
-    hooks.beforeShell = [](ServiceRegistry& r) { UpdatesBindings::registerIn(r); };
-    QString result = bootstrapClient(registry, texts, hooks);
-    registerDrafts(registry, draftsFile.value_or(DraftStore::defaultFilePath()));
-    return result;
+    // the theme and language controllers; the composer drafts follow the conversations.
+    const QString drafts = draftsFile.value_or(DraftStore::defaultFilePath());
+    hooks.beforeShell = [drafts](ServiceRegistry& r) {
+        UpdatesBindings::registerIn(r);
+        registerDrafts(r, drafts);
+    };
+    return bootstrapClient(registry, texts, hooks);
 }
 
 bool appMain(QQmlApplicationEngine& engine, PlatformChannels& channels)

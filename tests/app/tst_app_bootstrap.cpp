@@ -1,8 +1,11 @@
+#include "chat/application/chat_controller.h"
+#include "chat/data/draft_store.h"
 #include "core/kernel_api/kernel_api_config.h"
 #include "core/registry/service_registry.h"
 #include "platform/preference_store.h"
 #include "platform/secure_store.h"
 #include "privacy/application/consent_controller.h"
+#include "sessions/application/sessions_controller.h"
 #include "shell/application/locale_controller.h"
 #include "shell/application/shell_controller.h"
 #include "shell/application/theme_controller.h"
@@ -11,6 +14,8 @@
 #include "updates/application/update_controller.h"
 
 #include <QTest>
+
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -25,7 +30,8 @@ private Q_SLOTS:
         ServiceRegistry registry;
         registry.put<PreferenceStore>(std::make_shared<MemoryPreferenceStore>());
         registry.put<SecureStore>(std::make_shared<MemorySecureStore>());
-        bootstrapApp(registry);
+        QTemporaryDir data;
+        bootstrapApp(registry, std::nullopt, data.filePath(u"drafts.json"_s));
 
         const auto& order = registry.order();
         const auto at = [&order](std::type_index type) { return std::find(order.begin(), order.end(), type) - order.begin(); };
@@ -37,6 +43,10 @@ private Q_SLOTS:
         QVERIFY(at(typeid(UpdateController)) < at(typeid(ThemeController)));
         QCOMPARE(at(typeid(LocaleController)), at(typeid(ThemeController)) + 1);
         QCOMPARE(at(typeid(ShellController)), qsizetype(order.size()) - 1);
+        // The composer drafts come after the conversations and the chat.
+        QVERIFY(at(typeid(ChatController)) < at(typeid(DraftStore)));
+        QVERIFY(at(typeid(SessionsController)) < at(typeid(DraftStore)));
+        QVERIFY(at(typeid(DraftStore)) < at(typeid(ShellController)));
         // The consent load was started at registration.
         QTRY_VERIFY(registry.find<ConsentController>().acceptedVersion.get().has_value());
     }

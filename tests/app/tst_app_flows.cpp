@@ -17,6 +17,7 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSGRendererInterface>
+#include <QTemporaryDir>
 #include <QtQuickTest>
 
 using namespace Qt::StringLiterals;
@@ -86,7 +87,7 @@ public Q_SLOTS:
 
         m_registry.put<orvane::PreferenceStore>(std::make_shared<orvane::MemoryPreferenceStore>());
         m_registry.put<orvane::SecureStore>(std::make_shared<orvane::MemorySecureStore>());
-        orvane::bootstrapApp(m_registry, m_server);
+        orvane::bootstrapApp(m_registry, m_server, m_data.filePath(u"drafts.json"_s));
         orvane::setAppRegistry(&m_registry);
     }
 
@@ -107,6 +108,7 @@ public Q_SLOTS:
 private:
     QProcess m_kernel;
     QString m_server;
+    QTemporaryDir m_data;
     orvane::ServiceRegistry m_registry;
     AppProbe m_probe;
 };

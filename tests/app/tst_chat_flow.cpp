@@ -104,7 +104,7 @@ public Q_SLOTS:
             qFatal("orvane-kernel did not start");
         m_registry.put<orvane::PreferenceStore>(std::make_shared<orvane::MemoryPreferenceStore>());
         m_registry.put<orvane::SecureStore>(std::make_shared<orvane::MemorySecureStore>());
-        orvane::bootstrapApp(m_registry, m_kernel.url());
+        orvane::bootstrapApp(m_registry, m_kernel.url(), m_data.filePath(u"drafts.json"_s));
         orvane::setAppRegistry(&m_registry);
     }
 
@@ -120,6 +120,7 @@ public Q_SLOTS:
 
 private:
     KernelControl m_kernel;
+    QTemporaryDir m_data;
     orvane::ServiceRegistry m_registry;
     FlowProbe m_probe;
 };

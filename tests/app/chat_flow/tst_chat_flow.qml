@@ -44,7 +44,7 @@ TestCase {
         }
         walk(app.contentItem)
         // Popups (dialogs, menus) live in the overlay.
-        walk(app.Overlay.overlay)
+        walk(app.overlay)
         return out
     }
     function findVisible(name) {
@@ -92,13 +92,14 @@ TestCase {
 
     function test_2_aConversationWithToolsApprovalAndQuestion() {
         settle()
-        mouseClick(waitFor("sessionsNewConversation"))
+        mouseClick(waitFor("sessionsStartConversation"))
         waitFor("chatPage")
         waitFor("chat-empty-state")
+        tryVerify(() => ChatPageModel.sessionId.length > 0, 15000, "the new conversation is open")
         send("/demo")
 
-        // The reasoning fold is open while it streams.
-        waitFor("tool-group-header", 30000)
+        tryVerify(() => ChatPageModel.rows.count > 0, 20000, "the message is shown")
+        tryVerify(() => ChatPageModel.streaming, 20000, "the turn streams")
         const allow = waitFor("approval-allowOnce", 30000)
         mouseClick(allow)
         tryVerify(() => findVisible("approval-allowOnce") === null, 10000, "the approval closes")
