@@ -108,6 +108,17 @@ void StreamAssembler::applyMessageStop(SessionState& state, const MessageStop& e
                 copyTokens(m, event);
         });
     }
+    // The answer is over: nothing else of it is still arriving (the verification pass, which
+    // follows the stop, ends with its verdict), or the finished turn would keep showing as a
+    // streaming one and its activity would never fold.
+    for (int i = list.size() - 1; i >= 0 && list.hasStreaming(); --i) {
+        if (!list.at(i).streaming || list.at(i).role == MessageRole::Verify)
+            continue;
+        if (list.at(i).role == MessageRole::Assistant && list.at(i).text.isEmpty())
+            list.removeAt(i);
+        else
+            list.update(i, [](ChatMessage& m) { m.finalize(); });
+    }
     state.notifyMessages(true);
     state.setStreaming(false);
 }

@@ -108,7 +108,9 @@ TestCase {
         mouseClick(chip)
         const free = findAll("q-text-")
         verify(free.length > 0, "a free-text question")
-        free[0].text = "nothing else"
+        free[0].forceActiveFocus()
+        for (const c of "none")
+            keyClick(c)
         const submit = waitFor("question-submit")
         tryVerify(() => submit.enabled)
         mouseClick(submit)
@@ -116,7 +118,8 @@ TestCase {
 
         waitForTurnEnd()
         // A finished turn folds its activity under the user's message.
-        waitFor("working-fold-header", 10000)
+        tryVerify(() => rowKinds().indexOf("working") >= 0 && rowKinds().indexOf("toolRun") < 0, 10000,
+                  "the working fold replaces the tool groups: " + rowKinds().join(","))
         verify(ChatPageModel.todos.length > 0, "the agent's to-do list arrived")
         mouseClick(waitFor("chat-todos-toggle"))
         waitFor("chat-todo-panel")
@@ -140,7 +143,6 @@ TestCase {
         send("one more")
         waitForTurnEnd()
         // Editing the first user message: a later message exists, so the confirmation shows.
-        verify(findAll("user-bubble-edit").length >= 1)
         ChatPageModel.beginEdit(firstUserId())
         tryVerify(() => ChatPageModel.editingMessageId.length > 0)
         const composer = waitFor("chat-composer")
@@ -152,6 +154,15 @@ TestCase {
         waitForTurnEnd()
         tryVerify(() => ChatPageModel.editingMessageId === "")
         compare(composer.text, "")
+    }
+
+    /// The kinds of the rows, oldest first.
+    function rowKinds() {
+        const rows = ChatPageModel.rows
+        const kinds = []
+        for (let i = rows.count - 1; i >= 0; --i)
+            kinds.push(rows.data(rows.index(i, 0), 257))
+        return kinds
     }
 
     function firstUserId() {

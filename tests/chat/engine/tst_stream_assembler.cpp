@@ -76,6 +76,31 @@ private Q_SLOTS:
         }
     }
 
+    // Whatever of the answer was still open when it stopped is finished with it, so the turn
+    // shows as finished (its activity folds): an earlier answer segment, a tool without its
+    // result. A verification goes on until its verdict.
+    void stopFinishesEveryOpenMessageOfTheTurn()
+    {
+        SessionState state;
+        state.messages().append(ChatMessage(u"u"_s, MessageRole::User, { .text = u"q"_s }));
+        state.messages().append(ChatMessage(u"a1"_s, MessageRole::Assistant, { .streaming = true, .text = u"First"_s }));
+        state.messages().append(ChatMessage(u"t"_s, MessageRole::Tool, { .streaming = true, .toolName = u"grep"_s }));
+        state.messages().append(ChatMessage(u"v"_s, MessageRole::Verify, { .streaming = true, .text = u"ok"_s }));
+        state.messages().append(ChatMessage(u"a2"_s, MessageRole::Assistant, { .streaming = true, .text = u"Last"_s }));
+        state.notifyMessages();
+        state.setStreaming(true);
+        m_assembler.applyMessageStop(state, stop(u"end_turn"_s));
+        QCOMPARE(state.messages().size(), 5);
+        for (const QString& id : { u"a1"_s, u"t"_s, u"a2"_s })
+            QVERIFY2(!state.messages().at(state.messages().indexOfId(id)).streaming, qPrintable(id));
+        QVERIFY(state.messages().at(3).streaming);
+        const VerifyVerdict verdict { QString(), u"pass"_s, QString() };
+        m_assembler.applyVerifyVerdict(state, verdict);
+        QVERIFY(!state.messages().hasStreaming());
+        // Finished: one working fold (tool and verification) under the question.
+        QCOMPARE(state.displayItems().at(1).kind(), ChatListItem::Kind::Working);
+    }
+
     void reasoningSplitsTheAnswer()
     {
         SessionState state;
