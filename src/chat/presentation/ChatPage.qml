@@ -21,6 +21,8 @@ OrvaneDesktopScaffold {
     /// The composer text from before edit mode began; null when not editing.
     property var stashedText: null
     readonly property bool editing: ChatPageModel.editingMessageId.length > 0
+    /// The edit-and-regenerate confirmation (for tests and the tour).
+    readonly property alias editConfirmDialog: editConfirm
     readonly property bool streaming: ChatPageModel.streaming
     onStreamingChanged: {
         pinToBottom()

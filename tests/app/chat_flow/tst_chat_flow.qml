@@ -148,9 +148,14 @@ TestCase {
         const composer = waitFor("chat-composer")
         compare(composer.text, "/demo")
         composer.text = "/todo"
+        compare(ChatPageModel.laterUserMessageCount(), 1)
         composer.send()
-        const confirm = waitFor("confirm-dialog-confirm", 10000)
-        mouseClick(confirm)
+        const dialog = waitFor("chatPage").editConfirmDialog
+        tryVerify(() => dialog.opened, 10000, "the confirmation opens")
+        compare(dialog.title, "Edit and regenerate?")
+        compare(dialog.message, "This removes 1 later messages and regenerates from here.")
+        wait(300)
+        mouseClick(dialog.confirmButton)
         waitForTurnEnd()
         tryVerify(() => ChatPageModel.editingMessageId === "")
         compare(composer.text, "")
