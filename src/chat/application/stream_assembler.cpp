@@ -25,6 +25,21 @@ void copyTokens(ChatMessage& m, const MessageStop& stop)
     m.completionTokens = stop.completionTokens;
 }
 
+/// Finishes every message still streaming: an empty answer placeholder goes, the rest is
+/// finalised; with `keepVerification` a streaming verification goes on.
+void finishOpenMessages(MessageList& list, bool keepVerification)
+{
+    for (int i = list.size() - 1; i >= 0 && list.hasStreaming(); --i) {
+        const ChatMessage& m = list.at(i);
+        if (!m.streaming || (keepVerification && m.role == MessageRole::Verify))
+            continue;
+        if (m.role == MessageRole::Assistant && m.text.isEmpty())
+            list.removeAt(i);
+        else
+            list.update(i, [](ChatMessage& message) { message.finalize(); });
+    }
+}
+
 } // namespace
 
 StreamAssembler::StreamAssembler(UuidSource uuids, LocalizationsProvider texts)
@@ -111,14 +126,7 @@ void StreamAssembler::applyMessageStop(SessionState& state, const MessageStop& e
     // The answer is over: nothing else of it is still arriving (the verification pass, which
     // follows the stop, ends with its verdict), or the finished turn would keep showing as a
     // streaming one and its activity would never fold.
-    for (int i = list.size() - 1; i >= 0 && list.hasStreaming(); --i) {
-        if (!list.at(i).streaming || list.at(i).role == MessageRole::Verify)
-            continue;
-        if (list.at(i).role == MessageRole::Assistant && list.at(i).text.isEmpty())
-            list.removeAt(i);
-        else
-            list.update(i, [](ChatMessage& m) { m.finalize(); });
-    }
+    finishOpenMessages(list, /*keepVerification=*/true);
     state.notifyMessages(true);
     state.setStreaming(false);
 }
@@ -137,16 +145,7 @@ void StreamAssembler::endOpenAssistantSegment(SessionState& state)
 
 void StreamAssembler::finalizeStaleStreaming(SessionState& state)
 {
-    MessageList& list = state.messages();
-    for (int i = list.size() - 1; i >= 0 && list.hasStreaming(); --i) {
-        const ChatMessage& m = list.at(i);
-        if (!m.streaming)
-            continue;
-        if (m.role == MessageRole::Assistant && m.text.isEmpty())
-            list.removeAt(i);
-        else
-            list.update(i, [](ChatMessage& message) { message.finalize(); });
-    }
+    finishOpenMessages(state.messages(), /*keepVerification=*/false);
     state.notifyMessages();
 }
 
