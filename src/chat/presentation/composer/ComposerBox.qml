@@ -172,6 +172,7 @@ Item {
 
                 ScrollView {
                     id: scroller
+                    Accessible.name: field.placeholderText
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignBottom
                     readonly property real lineHeight: Math.ceil(lineMetrics.lineSpacing)
