@@ -1,6 +1,7 @@
 // A whole conversation through the app's screens against orvane-kernel on loopback. The kernel
 // keeps its data and signing key in files, so the flow can stop it in the middle of a turn and
-// start it again on the same address, as a server restart would.
+// start it again on the same address, as a server restart would. The chat screens' picture tour
+// (tests/app/chat_tour) runs in this binary too.
 #include "core/registry/app_registry.h"
 #include "core/registry/service_registry.h"
 #include "platform/preference_store.h"
@@ -9,6 +10,7 @@
 #include "transport/live_transport.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QQmlContext>
@@ -84,6 +86,9 @@ public:
     {
         return orvane::liveStateName(orvane::appRegistry().find<orvane::LiveTransport>().state());
     }
+    Q_INVOKABLE QString environment(const QString& name) const { return qEnvironmentVariable(name.toLocal8Bit().constData()); }
+    /// Makes the folder (and the folders above it) if it is missing; true when it exists.
+    Q_INVOKABLE bool makePath(const QString& path) const { return QDir().mkpath(path); }
 };
 
 } // namespace

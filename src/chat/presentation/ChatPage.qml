@@ -6,6 +6,7 @@ import Orvane.Components
 import Orvane.Chat
 import Orvane.Chat.Bubbles
 import Orvane.Chat.Composer
+import Orvane.Chat.Markdown
 
 // One conversation, read and continued. Everything shown comes from the chat page model; every
 // action goes to it.
@@ -28,7 +29,7 @@ OrvaneDesktopScaffold {
         pinToBottom()
         // A finished answer is announced once, not per token.
         if (!streaming) {
-            const answer = ChatPageModel.latestAnswerText()
+            const answer = MarkdownClipboard.readableText(ChatPageModel.latestAnswerText())
             if (answer.length > 0)
                 announcer.text = qsTr("Answer finished: %1").arg(answer.length > 400 ? answer.slice(0, 400) + "…" : answer)
         }

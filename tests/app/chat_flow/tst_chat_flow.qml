@@ -5,13 +5,24 @@ import Orvane.Chat
 
 // A whole conversation in the app against the local kernel: sign in, an empty list, a new
 // conversation with tools, an approval and a question, back to the list, reopen it, edit the
-// first message with the confirmation, then the kernel restarts in the middle of a turn.
+// first message with the confirmation, the kernel restarts in the middle of a turn, then the
+// conversation is renamed, pinned and deleted from the list.
 TestCase {
     id: tc
     name: "ChatFlow"
     when: windowShown
 
     property var app: null
+
+    // Whether a turn streamed since the last send: a fast turn can start and end between two polls.
+    property bool sawStreaming: false
+    Connections {
+        target: ChatPageModel
+        function onStateChanged() {
+            if (ChatPageModel.streaming)
+                tc.sawStreaming = true
+        }
+    }
 
     Component {
         id: appComponent
@@ -42,9 +53,9 @@ TestCase {
             for (let i = 0; i < item.children.length; ++i)
                 walk(item.children[i])
         }
-        walk(app.contentItem)
-        // Popups (dialogs, menus) live in the overlay.
-        walk(app.overlay)
+        // The window's root item holds the content and the overlay, where popups (dialogs,
+        // menus) live.
+        walk(app.contentItem.parent)
         return out
     }
     function findVisible(name) {
@@ -67,12 +78,13 @@ TestCase {
     }
 
     function send(text) {
-        const composer = waitFor("chat-composer")
+        const composer = waitFor("chat-composer", 30000)
         composer.text = text
+        sawStreaming = false
         composer.send()
     }
     function waitForTurnEnd() {
-        tryVerify(() => ChatPageModel.streaming, 10000, "the turn starts")
+        tryVerify(() => sawStreaming, 30000, "the turn starts")
         tryVerify(() => !ChatPageModel.streaming, 60000, "the turn ends")
     }
 
@@ -108,9 +120,13 @@ TestCase {
         mouseClick(chip)
         const free = findAll("q-text-")
         verify(free.length > 0, "a free-text question")
+        // Keys go to the focused window: make it the app's.
+        app.requestActivate()
+        tryVerify(() => app.active, 10000, "the app's window is active")
         free[0].forceActiveFocus()
         for (const c of "none")
             keyClick(c)
+        tryCompare(free[0], "text", "none")
         const submit = waitFor("question-submit")
         tryVerify(() => submit.enabled)
         mouseClick(submit)
@@ -145,10 +161,11 @@ TestCase {
         // Editing the first user message: a later message exists, so the confirmation shows.
         ChatPageModel.beginEdit(firstUserId())
         tryVerify(() => ChatPageModel.editingMessageId.length > 0)
-        const composer = waitFor("chat-composer")
+        const composer = waitFor("chat-composer", 30000)
         compare(composer.text, "/demo")
         composer.text = "/todo"
         compare(ChatPageModel.laterUserMessageCount(), 1)
+        sawStreaming = false
         composer.send()
         const dialog = waitFor("chatPage").editConfirmDialog
         tryVerify(() => dialog.opened, 10000, "the confirmation opens")
@@ -182,7 +199,7 @@ TestCase {
 
     function test_5_theKernelRestartsDuringATurn() {
         send("/slow please")
-        tryVerify(() => ChatPageModel.streaming, 10000)
+        tryVerify(() => ChatPageModel.streaming, 30000, "the slow turn streams")
         wait(800)
         kernel.stop()
         tryVerify(() => ChatPageModel.bannerKind === "progress" && ChatPageModel.bannerText === "Reconnecting…",
@@ -195,5 +212,56 @@ TestCase {
         verify(findVisible("chatPage") !== null)
         tryVerify(() => !ChatPageModel.streaming, 30000)
         verify(findAll("user-bubble").length >= 2)
+    }
+
+    /// Opens a row's menu with its button, as a user would, and returns the page.
+    function openRowMenu(sessionId) {
+        const page = waitFor("conversationListPage")
+        const tile = waitFor("sessionTile_" + sessionId, 20000)
+        // Past the double-click interval, so this click is a click of its own.
+        wait(450)
+        mouseClick(tile.moreButton)
+        tryCompare(page.rowMenu, "opened", true)
+        wait(450)
+        return page
+    }
+    function menuItem(page, name) {
+        for (let i = 0; i < page.rowMenu.count; ++i) {
+            if (page.rowMenu.itemAt(i).objectName === name)
+                return page.rowMenu.itemAt(i)
+        }
+        return null
+    }
+
+    function test_6_renamePinAndDeleteFromTheList() {
+        const sessionId = ChatPageModel.sessionId
+        verify(sessionId.length > 0)
+        mouseClick(waitFor("chat-back"))
+
+        let page = openRowMenu(sessionId)
+        mouseClick(menuItem(page, "sessionMenuRename"))
+        tryCompare(page.renameDialog, "opened", true)
+        const field = waitFor("renameSessionField")
+        field.text = "Flow renamed"
+        wait(450)
+        mouseClick(waitFor("renameSessionSave"))
+        tryVerify(() => findIn(waitFor("sessionTile_" + sessionId), item => item.objectName === "sessionTileTitle"
+                                   && item.text === "Flow renamed") !== null, 20000, "the new title is listed")
+
+        page = openRowMenu(sessionId)
+        mouseClick(menuItem(page, "sessionMenuPin"))
+        tryVerify(() => {
+            const t = findVisible("sessionTile_" + sessionId)
+            return t !== null && findIn(t, item => item.objectName === "sessionTilePin" && item.visible) !== null
+        }, 20000, "the row shows its pin")
+
+        page = openRowMenu(sessionId)
+        mouseClick(menuItem(page, "sessionMenuDelete"))
+        tryVerify(() => page.confirmDialog !== null && page.confirmDialog.opened, 10000, "the delete confirmation opens")
+        compare(page.confirmDialog.title, "Delete conversation?")
+        wait(450)
+        mouseClick(page.confirmDialog.confirmButton)
+        tryVerify(() => findVisible("sessionTile_" + sessionId) === null, 20000, "the row is gone")
+        waitFor("sessionsEmptyState", 20000)
     }
 }

@@ -6,6 +6,7 @@
 #include "richtext/markdown/markdown_renderer.h"
 #include "richtext/markdown/streaming_markdown.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
 #include <QMimeData>
 #include <QQmlComponent>
@@ -155,6 +156,70 @@ private Q_SLOTS:
         const int from = writer.document()->toPlainText().indexOf(u"and"_s);
         QCOMPARE(ProseDocument::plainTextOf(writer.document(), from, writer.document()->characterCount() - 1),
             u"and a bad $\\frac{1}$ one.\n$$\\sum_{i=1}^n i$$"_s);
+    }
+
+    void quoteBarsAndRulesFollowTheLayout()
+    {
+        // The text layout draws neither a quote's bar nor a rule: the document places them.
+        QQmlEngine engine;
+        Writer writer(engine);
+        writer.show(renderMarkdown(u"Before\n\n> quoted one\n>\n> quoted two\n>> deeper\n\n---\n\nAfter"_s));
+        QTRY_VERIFY(!writer.prose.decorations().isEmpty());
+        QTextDocument* doc = writer.document();
+        const auto rectOf = [doc](const QString& text) {
+            for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+                if (block.text().contains(text))
+                    return doc->documentLayout()->blockBoundingRect(block);
+            }
+            return QRectF();
+        };
+        QList<QVariantMap> quotes;
+        QList<QVariantMap> rules;
+        for (const QVariant& entry : writer.prose.decorations()) {
+            const QVariantMap map = entry.toMap();
+            (map[u"kind"_s] == u"quote"_s ? quotes : rules).append(map);
+        }
+        QCOMPARE(quotes.size(), 2);
+        QCOMPARE(rules.size(), 1);
+        const auto top = [](const QVariantMap& m) { return m[u"y"_s].toReal(); };
+        const auto bottom = [](const QVariantMap& m) { return m[u"y"_s].toReal() + m[u"height"_s].toReal(); };
+        // The outer bar runs beside both quoted paragraphs and the nested one, not beside the
+        // text around the quote; the inner bar only beside the nested paragraph, further in.
+        const QVariantMap outer = quotes[0][u"x"_s].toReal() < quotes[1][u"x"_s].toReal() ? quotes[0] : quotes[1];
+        const QVariantMap inner = outer == quotes[0] ? quotes[1] : quotes[0];
+        QVERIFY(top(outer) >= rectOf(u"Before"_s).bottom());
+        QVERIFY(top(outer) <= rectOf(u"quoted one"_s).top() + 8);
+        QVERIFY(bottom(outer) >= rectOf(u"deeper"_s).bottom() - 1);
+        QVERIFY(bottom(outer) <= rectOf(u"After"_s).top());
+        QVERIFY(top(inner) >= rectOf(u"quoted two"_s).bottom() - 1);
+        QVERIFY(bottom(inner) >= rectOf(u"deeper"_s).bottom() - 1);
+        QVERIFY(inner[u"x"_s].toReal() > outer[u"x"_s].toReal());
+        // The rule lies between the quote and the last paragraph, across the text's width.
+        QVERIFY(top(rules[0]) > rectOf(u"deeper"_s).bottom());
+        QVERIFY(bottom(rules[0]) < rectOf(u"After"_s).top());
+        QVERIFY(rules[0][u"width"_s].toReal() > 500);
+
+        // Without quotes or rules nothing is left over.
+        writer.show(renderMarkdown(u"Just text"_s));
+        QTRY_VERIFY(writer.prose.decorations().isEmpty());
+    }
+
+    void announcedAnswersReadWithoutMarks_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("heading, emphasis, link") << u"# Title\n\n**Bold** and *it* with [a link](https://example.com)."_s
+                                                 << u"Title Bold and it with a link."_s;
+        QTest::newRow("list and code") << u"- one\n- two\n\n```js\nlet x = 1\n```"_s << u"one two let x = 1"_s;
+        QTest::newRow("formula as its source") << u"Area $\\pi r^2$."_s << u"Area $\\pi r^2$."_s;
+    }
+    void announcedAnswersReadWithoutMarks()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QString, heard);
+        QQmlEngine engine;
+        const std::unique_ptr<MarkdownClipboard> clipboard(MarkdownClipboard::create(&engine, &engine));
+        QCOMPARE(clipboard->readableText(markdown), heard);
     }
 
     void imageAddressesCarryTheirSource()

@@ -43,7 +43,22 @@ TextEdit {
         linkColor: OrvaneTheme.scheme.primary
         errorColor: OrvaneTheme.scheme.error
         codeBackground: OrvaneTheme.tokens.insetSurface
-        ruleColor: OrvaneTheme.tokens.hairline
+        ruleColor: OrvaneTheme.scheme.outline
+    }
+
+    // Quote bars and horizontal rules, which the text layout does not draw.
+    Repeater {
+        model: writer.decorations
+        delegate: Rectangle {
+            required property var modelData
+            x: edit.leftPadding + modelData.x
+            y: edit.topPadding + modelData.y
+            width: modelData.width
+            height: modelData.height
+            radius: modelData.kind === "quote" ? width / 2 : 0
+            color: modelData.kind === "quote" ? OrvaneTheme.withAlpha(OrvaneTheme.tokens.textSecondary, 0.45)
+                                              : OrvaneTheme.scheme.outline
+        }
     }
 
     onLinkActivated: (link) => MarkdownLinks.open(link)

@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QQmlEngine>
 #include <QQuickTextDocument>
+#include <QTextDocument>
 
 namespace orvane::markdown {
 
@@ -35,6 +36,13 @@ QMimeData* MarkdownClipboard::messageMimeData(const QString& markdown)
 void MarkdownClipboard::copyMessage(const QString& markdown) const
 {
     QGuiApplication::clipboard()->setMimeData(messageMimeData(markdown));
+}
+
+QString MarkdownClipboard::readableText(const QString& markdown) const
+{
+    QTextDocument document;
+    document.setHtml(markdownToHtml(markdown));
+    return document.toPlainText().simplified();
 }
 
 void MarkdownClipboard::copyText(const QString& text) const

@@ -31,6 +31,10 @@ public:
     /// The same text copySelection would copy.
     Q_INVOKABLE QString selectionText(QQuickTextDocument* document, int from, int to) const;
 
+    /// An answer as a listener hears it: the rendered text without Markdown's marks
+    /// (formulas as their TeX source), paragraphs joined by spaces.
+    Q_INVOKABLE QString readableText(const QString& markdown) const;
+
     /// The clipboard contents copyMessage writes, for tests.
     [[nodiscard]] static QMimeData* messageMimeData(const QString& markdown);
 

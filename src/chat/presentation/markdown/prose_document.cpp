@@ -2,12 +2,15 @@
 
 #include "math_images.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QQmlEngine>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextTable>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +23,12 @@ constexpr int maxDepth = 64;
 constexpr qreal markerWidth = 22;
 constexpr qreal blockGap = 6;
 constexpr qreal quoteIndent = 15;
+constexpr qreal quoteBarWidth = 3;
+constexpr qreal ruleThickness = 1;
+
+// Block properties the decorations are drawn from.
+constexpr int quoteBarsProperty = QTextFormat::UserProperty + 1;
+constexpr int ruleProperty = QTextFormat::UserProperty + 2;
 
 qreal headingScale(int level)
 {
@@ -66,6 +75,9 @@ ProseDocument::ProseDocument(QObject* parent)
         }
     });
     connect(&MarkdownMath::instance(), &MarkdownMath::typeset, this, &ProseDocument::formulaTypeset);
+    m_decorationTimer.setSingleShot(true);
+    m_decorationTimer.setInterval(0);
+    connect(&m_decorationTimer, &QTimer::timeout, this, &ProseDocument::updateDecorations);
 }
 
 ProseDocument::~ProseDocument()
@@ -90,8 +102,14 @@ void ProseDocument::setDocument(QQuickTextDocument* document)
     if (document == m_quickDocument)
         return;
     m_quickDocument = document;
-    if (QTextDocument* doc = textDocument())
+    if (QTextDocument* doc = textDocument()) {
         doc->setUndoRedoEnabled(false);
+        // Laying out moves what the decorations follow; they are placed again afterwards.
+        connect(doc->documentLayout(), &QAbstractTextDocumentLayout::update, this, [this] {
+            if (!m_decorations.isEmpty() || hasDecoratedParas())
+                m_decorationTimer.start();
+        });
+    }
     m_starts.clear();
     m_atEmptyBlock = true;
     Q_EMIT documentChanged();
@@ -197,6 +215,7 @@ void ProseDocument::flatten(const MarkdownBlock& block, qsizetype topIndex, qrea
     para.top = gap;
     para.muted = muted;
     para.block = &block;
+    para.quoteBars = m_quoteStack;
     switch (block.kind) {
     case MarkdownBlock::Kind::Paragraph:
         para.spans = &block.spans;
@@ -224,10 +243,12 @@ void ProseDocument::flatten(const MarkdownBlock& block, qsizetype topIndex, qrea
     }
     case MarkdownBlock::Kind::Quote: {
         qreal childGap = gap;
+        m_quoteStack.append(indent);
         for (const BlockPtr& child : block.children) {
             flatten(*child, topIndex, indent + quoteIndent, true, depth + 1, childGap);
             childGap = blockGap;
         }
+        m_quoteStack.removeLast();
         return;
     }
     case MarkdownBlock::Kind::Rule:
@@ -271,6 +292,68 @@ bool ProseDocument::step()
         return false;
     }
     return true;
+}
+
+bool ProseDocument::hasDecoratedParas() const
+{
+    return std::any_of(m_paras.cbegin(), m_paras.cbegin() + std::min(m_next, m_paras.size()),
+        [](const Para& para) { return para.kind == Para::Kind::Rule || !para.quoteBars.isEmpty(); });
+}
+
+void ProseDocument::updateDecorations()
+{
+    QTextDocument* doc = textDocument();
+    QVariantList decorations;
+    if (doc && hasDecoratedParas()) {
+        QAbstractTextDocumentLayout* layout = doc->documentLayout();
+        const qreal margin = doc->documentMargin();
+        const qreal textWidth = doc->textWidth() > 0 ? doc->textWidth() : layout->documentSize().width();
+        // Open quote bars: their left edge, and the top and bottom of the blocks they run along.
+        struct Run {
+            qreal x;
+            qreal top;
+            qreal bottom;
+        };
+        QList<Run> runs;
+        const auto closeRunsFrom = [&](qsizetype from) {
+            for (qsizetype i = from; i < runs.size(); ++i) {
+                const Run& run = runs[i];
+                decorations.append(QVariantMap { { u"kind"_s, u"quote"_s },
+                    { u"x"_s, margin + run.x + 2 },
+                    { u"y"_s, run.top },
+                    { u"width"_s, quoteBarWidth },
+                    { u"height"_s, run.bottom - run.top } });
+            }
+            runs.resize(from);
+        };
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            const QTextBlockFormat format = block.blockFormat();
+            const QRectF rect = layout->blockBoundingRect(block);
+            const QVariantList bars = format.property(quoteBarsProperty).toList();
+            qsizetype same = 0;
+            while (same < runs.size() && same < bars.size() && qFuzzyCompare(runs[same].x + 1, bars[same].toReal() + 1))
+                ++same;
+            closeRunsFrom(same);
+            for (qsizetype i = 0; i < runs.size(); ++i)
+                runs[i].bottom = rect.bottom();
+            for (qsizetype i = same; i < bars.size(); ++i)
+                runs.append(Run { bars[i].toReal(), rect.top() + format.topMargin(), rect.bottom() });
+            if (format.boolProperty(ruleProperty) && block.layout() && block.layout()->lineCount() > 0) {
+                const QTextLine line = block.layout()->lineAt(0);
+                const QPointF at = block.layout()->position();
+                decorations.append(QVariantMap { { u"kind"_s, u"rule"_s },
+                    { u"x"_s, margin + format.leftMargin() },
+                    { u"y"_s, at.y() + line.y() + (line.height() - ruleThickness) / 2 },
+                    { u"width"_s, std::max<qreal>(0, textWidth - 2 * margin - format.leftMargin()) },
+                    { u"height"_s, ruleThickness } });
+            }
+        }
+        closeRunsFrom(0);
+    }
+    if (decorations != m_decorations) {
+        m_decorations = decorations;
+        Q_EMIT decorationsChanged();
+    }
 }
 
 void ProseDocument::finishIfDone()
@@ -319,9 +402,15 @@ void ProseDocument::insertPara(QTextCursor& cursor, const Para& para)
     if (para.kind == Para::Kind::Math)
         blockFormat.setAlignment(Qt::AlignHCenter);
     if (para.kind == Para::Kind::Rule) {
-        blockFormat.setBackground(m_ruleColor);
-        blockFormat.setLineHeight(1, QTextBlockFormat::FixedHeight);
-        blockFormat.setBottomMargin(4);
+        // An empty line of its own; the rule itself is drawn over it as a decoration.
+        blockFormat.setLineHeight(9, QTextBlockFormat::FixedHeight);
+        blockFormat.setProperty(ruleProperty, true);
+    }
+    if (!para.quoteBars.isEmpty()) {
+        QVariantList bars;
+        for (const qreal x : para.quoteBars)
+            bars.append(x);
+        blockFormat.setProperty(quoteBarsProperty, bars);
     }
     if (para.heading > 0)
         blockFormat.setBottomMargin(2);

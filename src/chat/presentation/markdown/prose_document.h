@@ -57,6 +57,10 @@ class ProseDocument : public QObject, public QQmlParserStatus, private Increment
     Q_PROPERTY(bool complete READ complete NOTIFY completeChanged)
     /// The document as plain text with formulas as their TeX source (for accessibility).
     Q_PROPERTY(QString plainText READ plainText NOTIFY plainTextChanged)
+    /// What the text layout cannot draw itself, in document coordinates: the bar beside each
+    /// quote and each horizontal rule. A list of maps with `kind` ("quote" or "rule"), `x`, `y`,
+    /// `width` and `height`.
+    Q_PROPERTY(QVariantList decorations READ decorations NOTIFY decorationsChanged)
 
 public:
     explicit ProseDocument(QObject* parent = nullptr);
@@ -87,6 +91,7 @@ public:
 
     [[nodiscard]] bool complete() const;
     [[nodiscard]] QString plainText() const { return m_plainText; }
+    [[nodiscard]] QVariantList decorations() const { return m_decorations; }
 
     /// Plain text of a range of a document, formulas as their TeX source ("$…$", "$$…$$") and
     /// list markers followed by a space.
@@ -101,6 +106,7 @@ Q_SIGNALS:
     void styleChanged();
     void completeChanged();
     void plainTextChanged();
+    void decorationsChanged();
 
 private:
     struct Para {
@@ -119,6 +125,8 @@ private:
         const InlineSpans* spans = nullptr;
         int heading = 0;
         bool muted = false;
+        /// Left edges of the quotes this paragraph sits in, outermost first.
+        QList<qreal> quoteBars;
         const MarkdownBlock* block = nullptr;
     };
     struct Start {
@@ -138,6 +146,8 @@ private:
     void styleUpdated();
     void formulaTypeset(const QString& tex, MathStyle style);
     void finishIfDone();
+    void updateDecorations();
+    [[nodiscard]] bool hasDecoratedParas() const;
 
     QPointer<QQuickTextDocument> m_quickDocument;
     BlockList m_blocks;
@@ -152,6 +162,10 @@ private:
     QTimer m_rewrite;
     QTimer m_plainTextTimer;
     QString m_plainText;
+    QList<qreal> m_quoteStack;
+    QVariantList m_decorations;
+    QTimer m_decorationTimer;
+    QPointer<QObject> m_watchedLayout;
 
     QFont m_font;
     QString m_monoFamily;
