@@ -79,6 +79,22 @@ TestCase {
         tryVerify(() => !ChatPageModel.streaming, 60000, "the turn ends")
         wait(300)
     }
+    /// Waits until every Markdown block on screen is written (formulas typeset).
+    function waitForMarkdown() {
+        tryVerify(() => {
+            const open = []
+            const walk = item => {
+                if (!item)
+                    return
+                if (item.objectName === "markdownBlock_prose" && item.item && !item.item.complete)
+                    open.push(item)
+                for (let i = 0; i < item.children.length; ++i)
+                    walk(item.children[i])
+            }
+            walk(app.contentItem)
+            return open.length === 0
+        }, 30000, "the answers are written")
+    }
     function lastUserId() {
         const rows = ChatPageModel.rows
         for (let i = 0; i < rows.count; ++i) {
@@ -93,6 +109,10 @@ TestCase {
     }
 
     function signIn() {
+        // A second window finds the account still signed in.
+        tryVerify(() => findVisible("loginEmail") !== null || findVisible("conversationListPage") !== null, 20000)
+        if (findVisible("conversationListPage"))
+            return
         const agree = findVisible("consent-agree-action")
         if (agree) {
             mouseClick(waitFor("consent-agree-toggle"))
@@ -130,13 +150,16 @@ TestCase {
             // A long answer with math, tables and code, at its end and scrolled to its top.
             send("/markdown")
             waitForTurnEnd()
-            wait(1500)
+            waitForMarkdown()
             shoot("markdown-end")
             const list = waitFor("chat-message-list")
-            list.contentY = list.contentY - 1400
+            list.contentY = list.contentY - 700
             wait(800)
+            waitForMarkdown()
             shoot("markdown-middle")
-            list.positionViewAtBeginning()
+            // The newest message is at the list's beginning: scrolled to its end, the oldest
+            // shows and the jump button takes the reader back.
+            list.positionViewAtEnd()
             wait(300)
             mouseClick(waitFor("chat-jump-latest", 10000))
             wait(800)

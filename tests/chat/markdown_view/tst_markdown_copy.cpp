@@ -204,6 +204,59 @@ private Q_SLOTS:
         QTRY_VERIFY(writer.prose.decorations().isEmpty());
     }
 
+    void aNewThemeWritesTheDocumentAgainInItsColours()
+    {
+        QQmlEngine engine;
+        Writer writer(engine);
+        const QString text = u"# Head\n\nArea $\\pi r^2$ here.\n\n> quoted\n\n$$x^2$$\n\nEnd."_s;
+        writer.show(renderMarkdown(text));
+        QTRY_VERIFY_WITH_TIMEOUT((BuildScheduler::instance().drain(), writer.prose.complete()), 20000);
+        const QString before = writer.text();
+        const auto imageColours = [&] {
+            QStringList names;
+            for (QTextBlock block = writer.document()->begin(); block.isValid(); block = block.next()) {
+                for (auto it = block.begin(); !it.atEnd(); ++it) {
+                    if (it.fragment().charFormat().isImageFormat())
+                        names.append(it.fragment().charFormat().toImageFormat().name().section(u'/', 4, 4));
+                }
+            }
+            return names;
+        };
+        QCOMPARE(imageColours().size(), 2);
+        // Several colours change at once, as a theme switch does.
+        writer.prose.setTextColor(QColor(0xF3, 0xF6, 0xFC));
+        writer.prose.setMutedColor(Qt::gray);
+        writer.prose.setRuleColor(Qt::darkGray);
+        QTRY_VERIFY_WITH_TIMEOUT((BuildScheduler::instance().drain(), writer.prose.complete()), 20000);
+        QCOMPARE(writer.text(), before);
+        const QString light = QString::number(QColor(0xF3, 0xF6, 0xFC).rgba(), 16);
+        QCOMPARE(imageColours(), (QStringList { light, light }));
+        // And the formulas are drawn in it: the most opaque pixel of each image is the colour.
+        for (QTextBlock block = writer.document()->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                if (!it.fragment().charFormat().isImageFormat())
+                    continue;
+                const QString name = it.fragment().charFormat().toImageFormat().name();
+                const QString prefix = u"image://"_s + QString::fromUtf16(MarkdownMath::providerName) + u'/';
+                const QImage image = MarkdownMath::instance().imageFor(name.mid(prefix.size())).convertToFormat(QImage::Format_ARGB32);
+                QVERIFY(!image.isNull());
+                QColor strongest(Qt::transparent);
+                for (int y = 0; y < image.height(); ++y) {
+                    for (int x = 0; x < image.width(); ++x) {
+                        const QColor pixel = image.pixelColor(x, y);
+                        if (pixel.alpha() > strongest.alpha())
+                            strongest = pixel;
+                    }
+                }
+                QVERIFY2(strongest.alpha() > 200 && strongest.red() > 200 && strongest.blue() > 200,
+                    qPrintable(strongest.name(QColor::HexArgb) + u" in "_s + name));
+            }
+        }
+        QTextCursor cursor(writer.document());
+        cursor.setPosition(writer.document()->toPlainText().indexOf(u"End"_s) + 1);
+        QCOMPARE(cursor.charFormat().foreground().color(), QColor(0xF3, 0xF6, 0xFC));
+    }
+
     void announcedAnswersReadWithoutMarks_data()
     {
         QTest::addColumn<QString>("markdown");

@@ -256,6 +256,40 @@ Item {
             verify(view.implicitHeight > 0)
         }
 
+        /// How many pixels of the item are near white and near black.
+        function inkOf(item) {
+            const image = grabImage(item)
+            let light = 0
+            let dark = 0
+            for (let y = 0; y < image.height; ++y) {
+                for (let x = 0; x < image.width; ++x) {
+                    const pixel = image.pixel(x, y)
+                    if (pixel.r > 0.8 && pixel.g > 0.8 && pixel.b > 0.8)
+                        ++light
+                    else if (pixel.r < 0.25 && pixel.g < 0.25 && pixel.b < 0.25)
+                        ++dark
+                }
+            }
+            return { light: light, dark: dark }
+        }
+
+        function test_themeSwitchRedrawsInTheNewColours() {
+            // On a mid-grey backdrop the text's ink shows as near black or near white.
+            OrvaneTheme.dark = false
+            const backdrop = createTemporaryQmlObject("import QtQuick; Rectangle { width: 640; height: 200; color: '#808080' }", holder)
+            const view = createTemporaryObject(viewComponent, backdrop,
+                { markdown: "Plain **words** and a formula $x^2$.\n\n> quoted words" })
+            waitComplete(view)
+            let ink = inkOf(backdrop)
+            verify(ink.dark > 50 && ink.light === 0, "dark ink in the light theme: " + JSON.stringify(ink))
+            OrvaneTheme.dark = true
+            tryVerify(() => { ink = inkOf(backdrop); return allComplete(view) && ink.light > 50 && ink.dark === 0 }, 10000,
+                      "light ink in the dark theme")
+            OrvaneTheme.dark = false
+            tryVerify(() => { ink = inkOf(backdrop); return allComplete(view) && ink.dark > 50 && ink.light === 0 }, 10000,
+                      "dark ink again in the light theme")
+        }
+
         function test_pictures() {
             const folder = Fixture.shotFolder()
             if (folder.length === 0)
