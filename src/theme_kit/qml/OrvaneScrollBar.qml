@@ -7,6 +7,8 @@ ScrollBar {
     id: control
 
     padding: 2
+    Accessible.role: Accessible.ScrollBar
+    Accessible.name: orientation === Qt.Horizontal ? qsTr("Horizontal scroll bar") : qsTr("Vertical scroll bar")
     minimumSize: 0.08
     contentItem: OrvaneGradientBox {
         implicitWidth: 6

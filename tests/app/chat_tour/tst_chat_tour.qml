@@ -54,12 +54,14 @@ TestCase {
         return findVisible(name)
     }
     function shoot(label) {
-        wait(450)
+        // Page transitions settle first.
+        wait(700)
         for (const theme of ["dark", "light"]) {
             AppearanceModel.themeMode = theme
             for (const lang of ["en", "zh"]) {
                 AppearanceModel.language = lang
-                wait(200)
+                // A new font or colours write the answers again, a few paragraphs a frame.
+                wait(600)
                 const image = grabImage(app.contentItem)
                 image.save(out + "/chat-" + label + "-" + app.width + "-" + theme + "-" + lang + ".png")
             }
@@ -110,7 +112,8 @@ TestCase {
 
     function signIn() {
         // A second window finds the account still signed in.
-        tryVerify(() => findVisible("loginEmail") !== null || findVisible("conversationListPage") !== null, 20000)
+        tryVerify(() => findVisible("consent-agree-action") !== null || findVisible("loginEmail") !== null
+                        || findVisible("conversationListPage") !== null, 20000)
         if (findVisible("conversationListPage"))
             return
         const agree = findVisible("consent-agree-action")
