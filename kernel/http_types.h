@@ -9,9 +9,6 @@
 
 namespace kernel {
 
-// Requests larger than this are answered 413 "payload_too_large".
-inline constexpr qsizetype kMaxRequestBodyBytes = 1024 * 1024;
-
 // A request copied out of the HTTP server, so that a delayed answer can still read it.
 struct HttpRequestData {
     QString method;

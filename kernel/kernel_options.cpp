@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QRandomGenerator>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -107,6 +108,24 @@ bool parseKernelOptions(const QStringList& arguments, KernelOptions& options, QS
             u"rate"_s },
         { u"bench-answer"_s, u"File with the answer of \"/bench-stream\" (default: built in)."_s,
             u"file"_s },
+        { u"max-header-bytes"_s, u"Largest request header block (default 65536)."_s, u"n"_s },
+        { u"max-body-bytes"_s, u"Largest request body (default 1048576)."_s, u"n"_s },
+        { u"http-idle-timeout"_s,
+            u"Seconds an HTTP connection has to finish a request (default 30)."_s, u"seconds"_s },
+        { u"max-connections-per-address"_s,
+            u"Open connections allowed from one peer address (default 64)."_s, u"n"_s },
+        { u"ws-auth-timeout"_s, u"Seconds a WebSocket has to authenticate (default 10)."_s,
+            u"seconds"_s },
+        { u"ws-auth-message-bytes"_s,
+            u"Largest WebSocket message before authentication (default 16384)."_s, u"n"_s },
+        { u"ws-message-bytes"_s, u"Largest WebSocket frame or message (default 8388608)."_s,
+            u"n"_s },
+        { u"ws-send-queue-bytes"_s,
+            u"Unsent bytes after which a WebSocket that does not read is closed (default "
+            u"16777216)."_s,
+            u"n"_s },
+        { u"max-sockets-per-identity"_s,
+            u"Authenticated WebSockets allowed per account (default 16)."_s, u"n"_s },
     });
     if (!parser.parse(arguments)) {
         error = parser.errorText();
@@ -151,18 +170,28 @@ bool parseKernelOptions(const QStringList& arguments, KernelOptions& options, QS
             return true;
         bool ok = false;
         const qint64 value = parser.value(name).toLongLong(&ok);
-        if (!ok || value < min) {
+        using Target = std::remove_reference_t<decltype(target)>;
+        if (!ok || value < min || value > qint64(std::numeric_limits<Target>::max())) {
             error = u"--%1 expects an integer >= %2"_s.arg(name).arg(min);
             return false;
         }
-        target = static_cast<std::remove_reference_t<decltype(target)>>(value);
+        target = static_cast<Target>(value);
         return true;
     };
     if (!intOption(u"access-ttl"_s, options.accessTtlSecs, 1)
         || !intOption(u"refresh-grace"_s, options.refreshGraceSecs, 0)
         || !intOption(u"pbkdf2-iterations"_s, options.pbkdf2Iterations, 1000)
         || !intOption(u"daily-token-limit"_s, options.dailyTokenLimit, 0)
-        || !intOption(u"monthly-token-limit"_s, options.monthlyTokenLimit, 0))
+        || !intOption(u"monthly-token-limit"_s, options.monthlyTokenLimit, 0)
+        || !intOption(u"max-header-bytes"_s, options.maxHeaderBytes, 1024)
+        || !intOption(u"max-body-bytes"_s, options.maxBodyBytes, 1024)
+        || !intOption(u"http-idle-timeout"_s, options.httpIdleTimeoutSecs, 1)
+        || !intOption(u"max-connections-per-address"_s, options.maxConnectionsPerAddress, 1)
+        || !intOption(u"ws-auth-timeout"_s, options.wsAuthTimeoutSecs, 1)
+        || !intOption(u"ws-auth-message-bytes"_s, options.wsAuthMessageBytes, 1024)
+        || !intOption(u"ws-message-bytes"_s, options.wsMessageBytes, 1024)
+        || !intOption(u"ws-send-queue-bytes"_s, options.wsSendQueueBytes, 1024)
+        || !intOption(u"max-sockets-per-identity"_s, options.maxSocketsPerIdentity, 1))
         return false;
 
     if (parser.isSet(u"stream-rate"_s)) {

@@ -41,6 +41,18 @@ struct KernelOptions {
     QList<SeedConversationSpec> seedConversations;
     double benchRate = 200.0; // "/bench-stream" deltas per second; 0 sends without pauses
     QString benchAnswer; // empty: the built-in answer of about 50 KB
+
+    // Limits on what one peer may hold. The defaults suit a desktop client and a handful of
+    // scripts; tests set small values, load benchmarks large ones.
+    int maxHeaderBytes = 64 * 1024; // one request's header block
+    qint64 maxBodyBytes = 1024 * 1024; // one request's body
+    int httpIdleTimeoutSecs = 30; // to finish a request, from connecting or the last one
+    int maxConnectionsPerAddress = 64; // HTTP and WebSocket together
+    int wsAuthTimeoutSecs = 10; // from connecting to a valid "auth"
+    int wsAuthMessageBytes = 16 * 1024; // any frame or message before "auth" succeeded
+    int wsMessageBytes = 8 * 1024 * 1024; // frames and messages afterwards
+    qint64 wsSendQueueBytes = 16 * 1024 * 1024; // unsent events before the socket is closed
+    int maxSocketsPerIdentity = 16;
 };
 
 // Reads "EMAIL:MESSAGES:TITLE" (the title may hold colons); on failure returns nothing and fills

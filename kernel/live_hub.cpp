@@ -13,6 +13,7 @@
 #include <QJsonParseError>
 #include <QRegularExpression>
 #include <QUuid>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -68,12 +69,14 @@ void LiveHub::openWechatConversation(LiveConnection* connection) {
 LiveHub::~LiveHub() = default;
 
 void LiveHub::adopt(std::unique_ptr<QWebSocket> socket) {
-    auto* connection = new LiveConnection(std::move(socket), this);
+    auto* connection = new LiveConnection(std::move(socket), m_options, this);
     m_connections.append(connection);
     connect(connection, &LiveConnection::textReceived, this,
         [this, connection](const QString& text) { onText(connection, text); });
     connect(connection, &LiveConnection::binaryReceived, connection, [connection] {
         connection->sendError(u"malformed_message"_s, u"Binary messages are not accepted"_s);
+        if (!connection->principal())
+            connection->close();
     });
     connect(
         connection, &LiveConnection::closed, this, [this, connection] { onClosed(connection); });
@@ -112,12 +115,17 @@ void LiveHub::onText(LiveConnection* connection, const QString& text) {
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &parseError);
     if (!doc.isObject()) {
         connection->sendError(u"malformed_message"_s, u"Messages must be JSON objects"_s);
+        // Before sign-in nothing but "auth" is worth keeping the socket open for.
+        if (!connection->principal())
+            connection->close();
         return;
     }
     const QJsonObject event = doc.object();
     const QJsonValue typeValue = event.value(u"type"_s);
     if (!typeValue.isString()) {
         connection->sendError(u"malformed_message"_s, u"\"type\" must be a string"_s);
+        if (!connection->principal())
+            connection->close();
         return;
     }
     const QString type = typeValue.toString();
@@ -128,6 +136,7 @@ void LiveHub::onText(LiveConnection* connection, const QString& text) {
     }
     if (!connection->principal()) {
         connection->sendError(u"auth_required"_s, u"The first message must be \"auth\""_s);
+        connection->close();
         return;
     }
     // Sign-out elsewhere or a password change ends the session even before the token expires.
@@ -168,6 +177,18 @@ void LiveHub::handleAuth(LiveConnection* connection, const QJsonObject& event) {
     if (connection->principal() && connection->principal()->identity.id != principal->identity.id) {
         connection->rejectToken(u"A connection cannot change identity"_s);
         return;
+    }
+    if (!connection->principal()) {
+        const auto open = std::count_if(m_connections.cbegin(), m_connections.cend(),
+            [&](LiveConnection* other) {
+                return other->principal() && other->principal()->identity.id == principal->identity.id;
+            });
+        if (open >= m_options.maxSocketsPerIdentity) {
+            connection->sendError(u"too_many_connections"_s,
+                u"This account has %1 live connections open already"_s.arg(open));
+            connection->close();
+            return;
+        }
     }
     connection->setPrincipal(*principal);
     connection->send(

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QSocketNotifier>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QSslKey>
 #include <QTimer>
 #include <csignal>
@@ -68,7 +69,10 @@ bool setUpTls(
         error = u"the TLS certificate or key is not valid PEM"_s;
         return false;
     }
-    server.sslSetup(certificate, key);
+    QSslConfiguration tls;
+    tls.setLocalCertificate(certificate);
+    tls.setPrivateKey(key);
+    server.setTls(tls);
     return true;
 }
 
@@ -121,7 +125,7 @@ int main(int argc, char** argv) {
     }
 
     kernel::LiveHub hub(store, auth, options, scenario.get());
-    kernel::KernelHttpServer server(hub, scenario.get());
+    kernel::KernelHttpServer server(hub, scenario.get(), options);
     kernel::KernelContext context { store, auth, hub, options };
     kernel::registerAuthRoutes(server, context);
     kernel::registerAccountRoutes(server, context);
@@ -141,7 +145,7 @@ int main(int argc, char** argv) {
             qPrintable(options.listenAddress.toString()));
     }
 
-    const quint16 port = server.listen(options.listenAddress, options.listenPort);
+    const quint16 port = server.start(options.listenAddress, options.listenPort);
     if (port == 0) {
         std::fprintf(stderr, "[ERROR] kernel.listen_failed %s:%u\n",
             qPrintable(options.listenAddress.toString()), options.listenPort);

@@ -67,10 +67,13 @@ private Q_SLOTS:
         QVERIFY(error);
         QCOMPARE(error->value(u"type"_s).toString(), u"error"_s);
         QCOMPARE(error->value(u"code"_s).toString(), u"auth_required"_s);
-        QVERIFY(live.isConnected());
+        // Nothing else is served before sign-in: the client connects again and starts with auth.
+        QVERIFY(live.waitDisconnected());
 
-        live.send({ { u"type"_s, u"auth"_s }, { u"token"_s, m_member } });
-        const auto ack = live.next();
+        Live again;
+        QVERIFY(again.open(m_kernel.wsUrl()));
+        again.send({ { u"type"_s, u"auth"_s }, { u"token"_s, m_member } });
+        const auto ack = again.next();
         QVERIFY(ack);
         QCOMPARE(ack->value(u"type"_s).toString(), u"auth_ack"_s);
         const QJsonObject me = m_rest->get(u"/v1/auth/me"_s, m_member).json;
