@@ -39,6 +39,16 @@ bool parseListen(const QString& text, KernelOptions& options, QString& error) {
     return true;
 }
 
+// A secret in a file that other users may read is not secret; the kernel still starts (a
+// container or a test may not care) but says so.
+void warnIfShared(const QFile& file, const QString& option, KernelOptions& options) {
+    if (file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)) {
+        options.warnings.append(
+            u"[WARN] kernel.secret_file_readable %1 %2 can be read by other users; make it 0600"_s
+                .arg(option, file.fileName()));
+    }
+}
+
 constexpr int kMaxSeedMessages = 20000;
 constexpr qint64 kMaxBenchAnswerBytes = 8 * 1024 * 1024;
 
@@ -87,7 +97,12 @@ bool parseKernelOptions(const QStringList& arguments, KernelOptions& options, QS
         { u"refresh-grace"_s, u"Rotation-race grace window in seconds (default 10)."_s,
             u"seconds"_s },
         { u"seed-demo"_s, u"Create the demo tenant with an administrator and a member."_s },
-        { u"demo-password"_s, u"Password of the demo accounts."_s, u"password"_s },
+        { u"demo-password"_s,
+            u"Password of the demo accounts (visible to other users in the process list; prefer "
+            u"--demo-password-file or ORVANE_DEMO_PASSWORD)."_s,
+            u"password"_s },
+        { u"demo-password-file"_s, u"File whose first line is the demo accounts' password."_s,
+            u"file"_s },
         { u"stream-rate"_s, u"Demo agent tokens per second (default 40, 0 = no pauses)."_s,
             u"rate"_s },
         { u"script"_s, u"Scenario file (JSON) with scripted turns and faults."_s, u"file"_s },
@@ -156,6 +171,7 @@ bool parseKernelOptions(const QStringList& arguments, KernelOptions& options, QS
             error = u"cannot read --jwt-secret-file: %1"_s.arg(file.errorString());
             return false;
         }
+        warnIfShared(file, u"--jwt-secret-file"_s, options);
         options.jwtSecret = file.readAll().trimmed();
         if (options.jwtSecret.size() < 32) {
             error = u"--jwt-secret-file must hold at least 32 bytes"_s;
@@ -203,9 +219,28 @@ bool parseKernelOptions(const QStringList& arguments, KernelOptions& options, QS
         }
     }
     options.seedDemo = parser.isSet(u"seed-demo"_s);
-    options.demoPassword = parser.value(u"demo-password"_s);
+    if (parser.isSet(u"demo-password"_s)) {
+        options.demoPassword = parser.value(u"demo-password"_s);
+        options.warnings.append(
+            u"[WARN] kernel.demo_password_in_arguments other users can read --demo-password in "
+            u"the process list; use --demo-password-file or ORVANE_DEMO_PASSWORD"_s);
+    } else if (parser.isSet(u"demo-password-file"_s)) {
+        QFile file(parser.value(u"demo-password-file"_s));
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = u"cannot read --demo-password-file: %1"_s.arg(file.errorString());
+            return false;
+        }
+        warnIfShared(file, u"--demo-password-file"_s, options);
+        QByteArray line = file.read(4096);
+        if (const qsizetype end = line.indexOf('\n'); end >= 0)
+            line.truncate(end);
+        options.demoPassword = QString::fromUtf8(line).trimmed();
+    } else {
+        options.demoPassword = qEnvironmentVariable("ORVANE_DEMO_PASSWORD");
+    }
     if (options.seedDemo && options.demoPassword.isEmpty()) {
-        error = u"--seed-demo needs --demo-password"_s;
+        error = u"--seed-demo needs a password: --demo-password-file, ORVANE_DEMO_PASSWORD or "
+                u"--demo-password"_s;
         return false;
     }
     options.tlsCertificateFile = parser.value(u"tls-cert"_s);

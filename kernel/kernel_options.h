@@ -53,6 +53,9 @@ struct KernelOptions {
     int wsMessageBytes = 8 * 1024 * 1024; // frames and messages afterwards
     qint64 wsSendQueueBytes = 16 * 1024 * 1024; // unsent events before the socket is closed
     int maxSocketsPerIdentity = 16;
+
+    // Lines for standard error about risky but accepted settings.
+    QStringList warnings;
 };
 
 // Reads "EMAIL:MESSAGES:TITLE" (the title may hold colons); on failure returns nothing and fills

@@ -21,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -79,6 +80,8 @@ bool setUpTls(
 } // namespace
 
 int main(int argc, char** argv) {
+    // Everything the kernel writes (database, journal, answer log) is for its user alone.
+    ::umask(0077);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"orvane-kernel"_s);
 
@@ -88,6 +91,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return error.startsWith(u"Usage:"_s) ? 0 : 2;
     }
+
+    for (const QString& warning : std::as_const(options.warnings))
+        std::fprintf(stderr, "%s\n", qPrintable(warning));
 
     kernel::KernelStore store;
     if (!store.open(options.dataFile, error)) {
@@ -161,7 +167,7 @@ int main(int argc, char** argv) {
     if (options.seedDemo) {
         std::fprintf(stderr,
             "[INFO] kernel.demo_accounts admin@demo.orvane.test (tenant_admin), "
-            "member@demo.orvane.test (user); password from --demo-password\n");
+            "member@demo.orvane.test (user); password as given at start\n");
     }
     // SIGTERM / SIGINT end running turns properly (their partial answers are stored) before exit.
     QSocketNotifier stopNotifier(installStopSignals(), QSocketNotifier::Read);

@@ -1,5 +1,7 @@
 #include "store.h"
 
+#include <QFile>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlError>
@@ -119,6 +121,18 @@ KernelStore::~KernelStore() {
 }
 
 bool KernelStore::open(const QString& file, QString& error) {
+    // Conversations and password hashes are for the user alone. New files follow the process
+    // umask; files left by an older run are tightened (SQLite gives -wal and -shm the mode of
+    // the database file when it makes them).
+    if (!file.isEmpty()) {
+        for (const QString& path : { file, file + u"-wal"_s, file + u"-shm"_s }) {
+            QFile existing(path);
+            const auto open = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                | QFileDevice::ReadOther | QFileDevice::WriteOther;
+            if (existing.exists() && (existing.permissions() & open))
+                existing.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+    }
     m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connectionName);
     m_db.setDatabaseName(file.isEmpty() ? u":memory:"_s : file);
     if (!m_db.open()) {
