@@ -19,6 +19,35 @@ constexpr int kMinPasswordLength = 8;
 constexpr int kMaxPasswordLength = 1024;
 constexpr int kMaxDisplayNameLength = 100;
 
+// The first guesses of anyone trying passwords, lower case.
+const QStringList kCommonPasswords {
+    u"password"_s,
+    u"password1"_s,
+    u"password123"_s,
+    u"passw0rd"_s,
+    u"12345678"_s,
+    u"123456789"_s,
+    u"1234567890"_s,
+    u"87654321"_s,
+    u"12341234"_s,
+    u"qwertyui"_s,
+    u"qwerty123"_s,
+    u"qwertyuiop"_s,
+    u"asdfghjk"_s,
+    u"iloveyou"_s,
+    u"abc12345"_s,
+    u"abcdefgh"_s,
+    u"letmein1"_s,
+    u"welcome1"_s,
+    u"admin123"_s,
+    u"sunshine"_s,
+    u"football"_s,
+    u"baseball"_s,
+    u"princess"_s,
+    u"trustno1"_s,
+    u"1q2w3e4r"_s,
+};
+
 HttpReply unauthorized(const QString& code, const QString& message) {
     return HttpReply::error(401, code, message);
 }
@@ -29,6 +58,18 @@ AuthService::AuthService(KernelStore& store, const KernelOptions& options, QObje
     : QObject(parent)
     , m_store(store)
     , m_options(options) { }
+
+std::optional<HttpReply> AuthService::refuseWeakPassword(const QString& password) {
+    if (password.size() < kMinPasswordLength || password.size() > kMaxPasswordLength)
+        return HttpReply::error(400, u"weak_password"_s, u"Passwords need at least 8 characters"_s);
+    if (password.trimmed().isEmpty())
+        return HttpReply::error(400, u"weak_password"_s, u"A password cannot be only spaces"_s);
+    const bool oneCharacter = password.count(password.front()) == password.size();
+    if (oneCharacter || kCommonPasswords.contains(password.toLower()))
+        return HttpReply::error(
+            400, u"weak_password"_s, u"This password is too easy to guess; choose another"_s);
+    return std::nullopt;
+}
 
 QString AuthService::hashPassword(const QString& password) const {
     return crypto::hashPassword(password, m_options.pbkdf2Iterations);
@@ -116,8 +157,8 @@ HttpReply AuthService::signup(const HttpRequestData& request) {
     const QString normalized = email->trimmed().toLower();
     if (!validEmail(normalized))
         return HttpReply::error(400, u"invalid_email"_s, u"Enter a valid email address"_s);
-    if (password->size() < kMinPasswordLength || password->size() > kMaxPasswordLength)
-        return HttpReply::error(400, u"weak_password"_s, u"Passwords need at least 8 characters"_s);
+    if (auto weak = refuseWeakPassword(*password))
+        return *weak;
     if (displayName && displayName->trimmed().size() > kMaxDisplayNameLength)
         return HttpReply::error(400, u"invalid_request"_s, u"\"display_name\" is too long"_s);
     if (m_store.identityByEmail(normalized))
@@ -200,9 +241,12 @@ std::optional<Principal> AuthService::authenticate(const QByteArray& accessToken
     if (!claims)
         return std::nullopt;
     const QString sid = claims->value(u"sid"_s).toString();
-    if (sid.isEmpty() || !m_store.authSessionActive(sid))
+    const QString sub = claims->value(u"sub"_s).toString();
+    // The session must be the subject's own: a token naming one account's session under
+    // another account's id was never issued by this kernel.
+    if (sid.isEmpty() || !m_store.authSessionActive(sid) || m_store.authSessionOwner(sid) != sub)
         return std::nullopt;
-    auto identity = m_store.identityById(claims->value(u"sub"_s).toString());
+    auto identity = m_store.identityById(sub);
     // The role and tenant are read fresh: a demotion takes effect at once, not at token expiry.
     if (!identity || identity->deletionScheduledMs > 0
         || identity->tenantId != claims->value(u"tid"_s).toString())

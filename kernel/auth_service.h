@@ -40,6 +40,9 @@ public:
 
     [[nodiscard]] static QJsonObject identityJson(const IdentityRecord& identity);
     [[nodiscard]] static bool validEmail(const QString& email);
+    // A 400 "weak_password" answer for a self-chosen password that is too short or too long,
+    // only whitespace, one repeated character, or a well-known one; nothing when it will do.
+    [[nodiscard]] static std::optional<HttpReply> refuseWeakPassword(const QString& password);
 
     // Ends every sign-in session of an identity (password change, deletion) and tells the live
     // connections.

@@ -69,9 +69,8 @@ void registerAccountRoutes(KernelHttpServer& server, KernelContext& context) {
             if (!identity || !crypto::verifyPassword(*current, identity->passwordHash))
                 return HttpReply::error(
                     400, u"password_mismatch"_s, u"Current password is incorrect"_s);
-            if (next->size() < 8 || next->size() > 1024)
-                return HttpReply::error(
-                    400, u"weak_password"_s, u"Passwords need at least 8 characters"_s);
+            if (auto weak = AuthService::refuseWeakPassword(*next))
+                return *weak;
             store.setPasswordHash(who.identity.id, auth.hashPassword(*next));
             auth.revokeAll(who.identity.id);
             return HttpReply::noContent();

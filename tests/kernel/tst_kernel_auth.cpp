@@ -3,8 +3,10 @@
 
 #include "kernel_harness.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
+#include <QMessageAuthenticationCode>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -357,6 +359,79 @@ private Q_SLOTS:
             { u"--listen"_s, u"127.0.0.1:0"_s, u"--jwt-secret-file"_s, shortSecret.fileName() });
         QVERIFY(process.waitForFinished(5000));
         QCOMPARE(process.exitCode(), 2);
+    }
+
+    void weakSelfChosenPasswordsAreRefused_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("eight spaces") << u"        "_s << false;
+        QTest::newRow("tabs and spaces") << u" \t \t \t \t"_s << false;
+        QTest::newRow("one letter repeated") << u"aaaaaaaa"_s << false;
+        QTest::newRow("the word password") << u"password"_s << false;
+        QTest::newRow("the word password in capitals") << u"PASSWORD"_s << false;
+        QTest::newRow("counting digits") << u"12345678"_s << false;
+        QTest::newRow("a passphrase with spaces") << u"  quiet harbour lamps  "_s << true;
+        QTest::newRow("a word with a digit") << u"password-7q"_s << true;
+    }
+    void weakSelfChosenPasswordsAreRefused() {
+        QFETCH(QString, password);
+        QFETCH(bool, accepted);
+        static int accounts = 0;
+        const QString email = u"weak%1@example.test"_s.arg(++accounts);
+
+        // At sign-up.
+        const Reply signup = m_rest->post(
+            u"/v1/auth/signup"_s, { { u"email"_s, email }, { u"password"_s, password } });
+        QCOMPARE(signup.status, accepted ? 201 : 400);
+        if (!accepted)
+            QCOMPARE(signup.errorCode(), u"weak_password"_s);
+
+        // And when changing one's own password.
+        const QString other = u"change%1@example.test"_s.arg(accounts);
+        const Reply created = m_rest->post(u"/v1/auth/signup"_s,
+            { { u"email"_s, other }, { u"password"_s, u"a-fine-start-9"_s } });
+        QCOMPARE(created.status, 201);
+        const Reply changed = m_rest->post(u"/v1/me/password"_s,
+            { { u"current_password"_s, u"a-fine-start-9"_s }, { u"new_password"_s, password } },
+            created.json.value(u"access_token"_s).toString());
+        QCOMPARE(changed.status, accepted ? 204 : 400);
+        if (!accepted)
+            QCOMPARE(changed.errorCode(), u"weak_password"_s);
+    }
+
+    void tokenMustNameASessionOfItsOwnSubject_data() {
+        QTest::addColumn<bool>("ownSession");
+        QTest::newRow("the subject's own session") << true;
+        QTest::newRow("another account's session") << false;
+    }
+    void tokenMustNameASessionOfItsOwnSubject() {
+        QFETCH(bool, ownSession);
+        // With the signing key leaked, a member could pair the administrator's id with the
+        // member's own live session.
+        QTemporaryDir dir;
+        const QByteArray key(40, 'z');
+        QFile secret(dir.filePath(u"jwt.key"_s));
+        QVERIFY(secret.open(QIODevice::WriteOnly));
+        secret.write(key);
+        secret.close();
+        KernelProcess kernel;
+        QVERIFY(kernel.start({ u"--jwt-secret-file"_s, secret.fileName() }));
+        Rest rest(kernel.baseUrl());
+        const QJsonObject member = claims(rest.token(kMemberEmail));
+        const QJsonObject admin = claims(rest.token(kAdminEmail));
+
+        QJsonObject forged = admin;
+        forged.insert(u"sid"_s, (ownSession ? admin : member).value(u"sid"_s));
+        forged.insert(u"exp"_s, QDateTime::currentSecsSinceEpoch() + 600);
+        constexpr auto b64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+        const QByteArray input = QByteArray(R"({"alg":"HS256","typ":"JWT"})").toBase64(b64) + '.'
+            + QJsonDocument(forged).toJson(QJsonDocument::Compact).toBase64(b64);
+        const QByteArray token = input + '.'
+            + QMessageAuthenticationCode::hash(input, key, QCryptographicHash::Sha256).toBase64(b64);
+
+        QCOMPARE(rest.get(u"/v1/auth/me"_s, QString::fromLatin1(token)).status, ownSession ? 200 : 401);
+        Live live;
+        QCOMPARE(live.openAuthed(kernel.wsUrl(), QString::fromLatin1(token)), ownSession);
     }
 
     void refusesPublicAddressWithoutFlag() {
