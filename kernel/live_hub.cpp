@@ -42,9 +42,9 @@ LiveHub::LiveHub(KernelStore& store, AuthService& auth, const KernelOptions& opt
 void LiveHub::openWechatConversation(LiveConnection* connection) {
     // One conversation per identity carries the channel's messages; it is marked "wechat".
     const Principal& principal = *connection->principal();
-    const QString id = u"wechat-"_s + principal.identity.id;
+    const QString id = kWechatConversationPrefix + principal.identity.id;
     if (m_store.conversation(id, true))
-        return;
+        return; // kept from an earlier link (nobody else can take the id: the prefix is reserved)
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     ConversationRecord record;
     record.id = id;
@@ -226,6 +226,12 @@ void LiveHub::handleStart(LiveConnection* connection, const QJsonObject& event) 
     if (!fields.ok() || !validId(*sessionId)) {
         connection->sendError(
             u"invalid_event"_s, fields.ok() ? u"Bad \"sessionId\""_s : fields.message());
+        return;
+    }
+    if (reservedConversationId(*sessionId)) {
+        connection->sendError(u"invalid_event"_s,
+            u"Conversation ids starting with \"%1\" are reserved"_s.arg(kWechatConversationPrefix),
+            *sessionId);
         return;
     }
     const Principal& principal = *connection->principal();

@@ -123,6 +123,13 @@ void LiveHub::handleInput(LiveConnection* connection, const QJsonObject& event, 
             connection->sendError(u"session_not_found"_s, u"No such conversation"_s, *sessionId);
             return;
         }
+        if (reservedConversationId(*sessionId)) {
+            connection->sendError(u"invalid_event"_s,
+                u"Conversation ids starting with \"%1\" are reserved"_s.arg(
+                    kWechatConversationPrefix),
+                *sessionId);
+            return;
+        }
         // A first message without start_session still opens the conversation.
         ConversationRecord record;
         record.id = *sessionId;
