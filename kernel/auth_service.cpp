@@ -57,7 +57,14 @@ HttpReply unauthorized(const QString& code, const QString& message) {
 AuthService::AuthService(KernelStore& store, const KernelOptions& options, QObject* parent)
     : QObject(parent)
     , m_store(store)
-    , m_options(options) { }
+    , m_options(options)
+    , m_worker(options.hashThreads, options.maxHashJobs)
+    , m_throttle(options.loginFreeFailures, options.loginBackoffSecs, options.loginBackoffMaxSecs) { }
+
+HttpReply AuthService::busy() {
+    return HttpReply::error(
+        503, u"busy"_s, u"Too many sign-ins are being checked; try again in a moment"_s);
+}
 
 std::optional<HttpReply> AuthService::refuseWeakPassword(const QString& password) {
     if (password.size() < kMinPasswordLength || password.size() > kMaxPasswordLength)
@@ -110,29 +117,60 @@ QJsonObject AuthService::issueTokens(const IdentityRecord& identity, const QStri
     };
 }
 
-HttpReply AuthService::login(const HttpRequestData& request) {
+void AuthService::login(const HttpRequestData& request, const Respond& respond) {
     HttpReply error;
     auto body = BodyFields::parse(request.body, error);
     if (!body)
-        return error;
+        return respond(error);
     const auto email = body->string(u"email"_s, true);
     const auto password = body->string(u"password"_s, true);
     const auto restore = body->boolean(u"restore"_s, false);
     if (!body->ok())
-        return body->error();
+        return respond(body->error());
 
-    const auto identity = m_store.identityByEmail(email->trimmed());
-    if (!identity && m_dummyHash.isEmpty())
-        m_dummyHash = hashPassword(crypto::randomToken());
-    const bool passwordOk
-        = crypto::verifyPassword(*password, identity ? identity->passwordHash : m_dummyHash);
-    if (!identity || !passwordOk)
-        return unauthorized(u"invalid_credentials"_s, u"Invalid email or password"_s);
+    const QString account = email->trimmed();
+    const QString peer = request.peer;
+    if (const qint64 wait = m_throttle.waitSecs(account, peer, nowMs()); wait > 0) {
+        HttpReply throttled = HttpReply::error(
+            429, u"auth_throttled"_s, u"Too many failed sign-ins; try again later"_s);
+        throttled.retryAfterSecs = static_cast<int>(wait);
+        return respond(throttled);
+    }
+    const auto identity = m_store.identityByEmail(account);
+    // An unknown e-mail costs one hash as well, so that both cases take as long.
+    const QString hash = identity ? identity->passwordHash : QString();
+    const QString identityId = identity ? identity->id : QString();
+    const int iterations = m_options.pbkdf2Iterations;
+    std::function<bool()> check = [hash, secret = *password, iterations] {
+        if (hash.isEmpty()) {
+            [[maybe_unused]] const QString wasted = crypto::hashPassword(secret, iterations);
+            return false;
+        }
+        return crypto::verifyPassword(secret, hash);
+    };
+    std::function<void(const bool&)> done = [this, account, peer, identityId,
+                                                restore = restore.value_or(false),
+                                                respond](const bool& passwordOk) {
+        if (!passwordOk) {
+            m_throttle.failed(account, peer, nowMs());
+            return respond(unauthorized(u"invalid_credentials"_s, u"Invalid email or password"_s));
+        }
+        m_throttle.succeeded(account, peer);
+        finishLogin(identityId, restore, respond);
+    };
+    if (!m_worker.run(std::move(check), this, std::move(done)))
+        respond(busy());
+}
 
+void AuthService::finishLogin(const QString& identityId, bool restore, const Respond& respond) {
+    // Read again: the account may have changed while its password was checked.
+    const auto identity = m_store.identityById(identityId);
+    if (!identity)
+        return respond(unauthorized(u"invalid_credentials"_s, u"Invalid email or password"_s));
     if (identity->deletionScheduledMs > 0) {
-        if (!restore.value_or(false)) {
-            return HttpReply::error(
-                423, u"account_pending_deletion"_s, u"This account is scheduled for deletion"_s);
+        if (!restore) {
+            return respond(HttpReply::error(
+                423, u"account_pending_deletion"_s, u"This account is scheduled for deletion"_s));
         }
         m_store.setDeletionScheduled(identity->id, 0);
     }
@@ -140,50 +178,65 @@ HttpReply AuthService::login(const HttpRequestData& request) {
     m_store.setLastLogin(identity->id, nowMs());
     QJsonObject out = issueTokens(*identity, m_store.createAuthSession(identity->id, nowMs()));
     out.insert(u"identity"_s, identityJson(*identity));
-    return HttpReply::json(out);
+    respond(HttpReply::json(out));
 }
 
-HttpReply AuthService::signup(const HttpRequestData& request) {
+void AuthService::signup(const HttpRequestData& request, const Respond& respond) {
     HttpReply error;
     auto body = BodyFields::parse(request.body, error);
     if (!body)
-        return error;
+        return respond(error);
     const auto email = body->string(u"email"_s, true);
     const auto password = body->string(u"password"_s, true);
     const auto displayName = body->string(u"display_name"_s, false);
     if (!body->ok())
-        return body->error();
+        return respond(body->error());
 
     const QString normalized = email->trimmed().toLower();
     if (!validEmail(normalized))
-        return HttpReply::error(400, u"invalid_email"_s, u"Enter a valid email address"_s);
+        return respond(HttpReply::error(400, u"invalid_email"_s, u"Enter a valid email address"_s));
     if (auto weak = refuseWeakPassword(*password))
-        return *weak;
+        return respond(*weak);
     if (displayName && displayName->trimmed().size() > kMaxDisplayNameLength)
-        return HttpReply::error(400, u"invalid_request"_s, u"\"display_name\" is too long"_s);
+        return respond(
+            HttpReply::error(400, u"invalid_request"_s, u"\"display_name\" is too long"_s));
     if (m_store.identityByEmail(normalized))
-        return HttpReply::error(
-            409, u"email_already_registered"_s, u"This email is already registered"_s);
+        return respond(HttpReply::error(
+            409, u"email_already_registered"_s, u"This email is already registered"_s));
 
     IdentityRecord identity;
-    identity.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    identity.tenantId = m_store.ensureTenant(m_options.signupTenant);
-    identity.tenantSlug = m_options.signupTenant;
     identity.email = normalized;
     if (displayName && !displayName->trimmed().isEmpty())
         identity.displayName = displayName->trimmed();
+    const int iterations = m_options.pbkdf2Iterations;
+    std::function<QString()> hash
+        = [secret = *password, iterations] { return crypto::hashPassword(secret, iterations); };
+    std::function<void(const QString&)> done
+        = [this, identity, respond](const QString& passwordHash) {
+              finishSignup(identity, passwordHash, respond);
+          };
+    if (!m_worker.run(std::move(hash), this, std::move(done)))
+        respond(busy());
+}
+
+void AuthService::finishSignup(
+    IdentityRecord identity, const QString& hash, const Respond& respond) {
+    identity.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    identity.tenantId = m_store.ensureTenant(m_options.signupTenant);
+    identity.tenantSlug = m_options.signupTenant;
     identity.role = u"user"_s;
-    identity.passwordHash = hashPassword(*password);
+    identity.passwordHash = hash;
     identity.createdMs = nowMs();
     identity.lastLoginMs = identity.createdMs;
+    // A second sign-up with the same e-mail may have finished meanwhile.
     if (!m_store.insertIdentity(identity))
-        return HttpReply::error(
-            409, u"email_already_registered"_s, u"This email is already registered"_s);
+        return respond(HttpReply::error(
+            409, u"email_already_registered"_s, u"This email is already registered"_s));
     m_store.setLastLogin(identity.id, identity.lastLoginMs);
 
     QJsonObject out = issueTokens(identity, m_store.createAuthSession(identity.id, nowMs()));
     out.insert(u"identity"_s, identityJson(identity));
-    return HttpReply::json(out, 201);
+    respond(HttpReply::json(out, 201));
 }
 
 HttpReply AuthService::refresh(const HttpRequestData& request) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "http_types.h"
+#include "login_throttle.h"
+#include "password_worker.h"
 #include "store.h"
 
 #include <QObject>
@@ -28,8 +30,9 @@ class AuthService : public QObject {
 public:
     AuthService(KernelStore& store, const KernelOptions& options, QObject* parent = nullptr);
 
-    HttpReply login(const HttpRequestData& request);
-    HttpReply signup(const HttpRequestData& request);
+    // Both hash a password on a worker thread and answer when it is done.
+    void login(const HttpRequestData& request, const Respond& respond);
+    void signup(const HttpRequestData& request, const Respond& respond);
     HttpReply refresh(const HttpRequestData& request);
     HttpReply logout(const Principal& principal);
 
@@ -57,12 +60,14 @@ Q_SIGNALS:
 
 private:
     QJsonObject issueTokens(const IdentityRecord& identity, const QString& authSessionId);
+    void finishLogin(const QString& identityId, bool restore, const Respond& respond);
+    void finishSignup(IdentityRecord identity, const QString& hash, const Respond& respond);
+    [[nodiscard]] static HttpReply busy();
 
     KernelStore& m_store;
     const KernelOptions& m_options;
-    // Verified against for unknown e-mails, so that both cases take as long; made on first use to
-    // keep start-up fast.
-    QString m_dummyHash;
+    PasswordWorker m_worker;
+    LoginThrottle m_throttle;
 };
 
 } // namespace kernel

@@ -105,7 +105,14 @@ KernelHttpServer::KernelHttpServer(
 }
 
 void KernelHttpServer::route(const QString& method, const QString& pattern, Handler handler) {
-    m_routes.append(Route { method, pattern.split(u'/', Qt::SkipEmptyParts), std::move(handler) });
+    m_routes.append(
+        Route { method, pattern.split(u'/', Qt::SkipEmptyParts), std::move(handler), {} });
+}
+
+void KernelHttpServer::routeAsync(
+    const QString& method, const QString& pattern, AsyncHandler handler) {
+    m_routes.append(
+        Route { method, pattern.split(u'/', Qt::SkipEmptyParts), {}, std::move(handler) });
 }
 
 quint16 KernelHttpServer::start(const QHostAddress& address, quint16 port) {
@@ -171,25 +178,31 @@ bool KernelHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSock
         return true;
     }
 
+    data.peer = socket->peerAddress().toString();
+
+    QPointer<QTcpSocket> target(socket);
+    const Respond respond = [target](const HttpReply& reply) {
+        // The peer may have gone while the answer was being worked out.
+        if (target)
+            write(target, reply);
+    };
     std::optional<Scenario::RestFault> fault;
     if (m_scenario)
         fault = m_scenario->takeRestFault(data.method, data.path);
     if (!fault) {
-        write(socket, dispatch(data));
+        dispatch(data, respond);
         return true;
     }
-    auto answer
-        = [this, data, reply = fault->reply]() mutable { return reply ? *reply : dispatch(data); };
-    if (fault->delayMs <= 0) {
-        write(socket, answer());
-        return true;
-    }
-    QPointer<QTcpSocket> target(socket);
-    QTimer::singleShot(fault->delayMs, this, [target, answer]() mutable {
-        const HttpReply reply = answer();
-        if (target)
-            write(target, reply);
-    });
+    auto answer = [this, data, respond, reply = fault->reply]() mutable {
+        if (reply)
+            respond(*reply);
+        else
+            dispatch(data, respond);
+    };
+    if (fault->delayMs <= 0)
+        answer();
+    else
+        QTimer::singleShot(fault->delayMs, this, answer);
     return true;
 }
 
@@ -197,7 +210,7 @@ void KernelHttpServer::missingHandler(const QHttpServerRequest&, QTcpSocket* soc
     write(socket, HttpReply::error(404, u"not_found"_s, u"No such endpoint"_s));
 }
 
-HttpReply KernelHttpServer::dispatch(HttpRequestData& request) const {
+void KernelHttpServer::dispatch(HttpRequestData& request, const Respond& respond) const {
     const QStringList segments = request.path.split(u'/', Qt::SkipEmptyParts);
     bool pathKnown = false;
     for (const Route& route : m_routes) {
@@ -217,15 +230,20 @@ HttpReply KernelHttpServer::dispatch(HttpRequestData& request) const {
         if (route.method != request.method)
             continue;
         request.args = args;
-        return route.handler(request);
+        if (route.async)
+            route.async(request, respond);
+        else
+            respond(route.handler(request));
+        return;
     }
     if (request.path == u"/ws"_s)
-        return HttpReply::error(
-            400, u"websocket_required"_s, u"\"/ws\" only accepts WebSocket upgrades"_s);
-    if (pathKnown)
-        return HttpReply::error(
-            405, u"method_not_allowed"_s, u"%1 is not allowed here"_s.arg(request.method));
-    return HttpReply::error(404, u"not_found"_s, u"No such endpoint"_s);
+        respond(HttpReply::error(
+            400, u"websocket_required"_s, u"\"/ws\" only accepts WebSocket upgrades"_s));
+    else if (pathKnown)
+        respond(HttpReply::error(
+            405, u"method_not_allowed"_s, u"%1 is not allowed here"_s.arg(request.method)));
+    else
+        respond(HttpReply::error(404, u"not_found"_s, u"No such endpoint"_s));
 }
 
 void KernelHttpServer::write(QTcpSocket* socket, const HttpReply& reply, bool close) {
@@ -238,6 +256,8 @@ void KernelHttpServer::write(QTcpSocket* socket, const HttpReply& reply, bool cl
     }
     if (close)
         out += "Connection: close\r\n";
+    if (reply.retryAfterSecs > 0)
+        out += "Retry-After: " + QByteArray::number(reply.retryAfterSecs) + "\r\n";
     out += "Cache-Control: no-store\r\n\r\n";
     if (reply.status != 204)
         out += reply.body;

@@ -23,12 +23,14 @@ class KernelHttpServer : public QAbstractHttpServer {
 
 public:
     using Handler = std::function<HttpReply(const HttpRequestData&)>;
+    using AsyncHandler = std::function<void(const HttpRequestData&, Respond)>;
 
     KernelHttpServer(LiveHub& hub, Scenario* scenario, const KernelOptions& options,
         QObject* parent = nullptr);
 
     // `pattern` segments written "{}" match any one non-empty segment.
     void route(const QString& method, const QString& pattern, Handler handler);
+    void routeAsync(const QString& method, const QString& pattern, AsyncHandler handler);
     // Serves HTTPS and WSS from the next start().
     void setTls(const QSslConfiguration& tls) { m_tls = tls; }
     // Listens with every connection watched by a ConnectionGuard; the bound port, 0 on failure.
@@ -46,9 +48,10 @@ private:
         QString method;
         QStringList segments;
         Handler handler;
+        AsyncHandler async;
     };
 
-    HttpReply dispatch(HttpRequestData& request) const;
+    void dispatch(HttpRequestData& request, const Respond& respond) const;
     void acceptWebSockets();
 
     LiveHub& m_hub;

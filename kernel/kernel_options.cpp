@@ -141,6 +141,16 @@ bool parseKernelOptions(const QStringList& arguments, KernelOptions& options, QS
             u"n"_s },
         { u"max-sockets-per-identity"_s,
             u"Authenticated WebSockets allowed per account (default 16)."_s, u"n"_s },
+        { u"hash-threads"_s, u"Threads that hash passwords (default 2)."_s, u"n"_s },
+        { u"max-hash-jobs"_s,
+            u"Password checks running or waiting before sign-ins get 503 (default 32)."_s,
+            u"n"_s },
+        { u"login-free-failures"_s,
+            u"Failed sign-ins per account and address before throttling (default 5)."_s, u"n"_s },
+        { u"login-backoff"_s, u"First throttling wait in seconds, doubled per failure (default 1)."_s,
+            u"seconds"_s },
+        { u"login-backoff-max"_s, u"Longest throttling wait in seconds (default 900)."_s,
+            u"seconds"_s },
     });
     if (!parser.parse(arguments)) {
         error = parser.errorText();
@@ -207,7 +217,12 @@ bool parseKernelOptions(const QStringList& arguments, KernelOptions& options, QS
         || !intOption(u"ws-auth-message-bytes"_s, options.wsAuthMessageBytes, 1024)
         || !intOption(u"ws-message-bytes"_s, options.wsMessageBytes, 1024)
         || !intOption(u"ws-send-queue-bytes"_s, options.wsSendQueueBytes, 1024)
-        || !intOption(u"max-sockets-per-identity"_s, options.maxSocketsPerIdentity, 1))
+        || !intOption(u"max-sockets-per-identity"_s, options.maxSocketsPerIdentity, 1)
+        || !intOption(u"hash-threads"_s, options.hashThreads, 1)
+        || !intOption(u"max-hash-jobs"_s, options.maxHashJobs, 1)
+        || !intOption(u"login-free-failures"_s, options.loginFreeFailures, 0)
+        || !intOption(u"login-backoff"_s, options.loginBackoffSecs, 1)
+        || !intOption(u"login-backoff-max"_s, options.loginBackoffMaxSecs, 1))
         return false;
 
     if (parser.isSet(u"stream-rate"_s)) {

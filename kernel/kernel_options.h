@@ -53,6 +53,11 @@ struct KernelOptions {
     int wsMessageBytes = 8 * 1024 * 1024; // frames and messages afterwards
     qint64 wsSendQueueBytes = 16 * 1024 * 1024; // unsent events before the socket is closed
     int maxSocketsPerIdentity = 16;
+    int hashThreads = 2; // password hashing off the event loop
+    int maxHashJobs = 32; // running or waiting; more sign-ins are answered 503 "busy"
+    int loginFreeFailures = 5; // per account and address, before waiting times start
+    int loginBackoffSecs = 1; // the first waiting time, doubled by each further failure
+    int loginBackoffMaxSecs = 900;
 
     // Lines for standard error about risky but accepted settings.
     QStringList warnings;

@@ -2,6 +2,7 @@
 // orvane-kernel.
 
 #include "kernel_harness.h"
+#include "raw_peer.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -30,10 +31,37 @@ private:
             .object();
     }
 
+    static QByteArray signInRequest(const QString& email, const QString& password) {
+        const QByteArray body = QJsonDocument(QJsonObject { { u"email"_s, email }, { u"password"_s, password } })
+                                    .toJson(QJsonDocument::Compact);
+        return "POST /v1/auth/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+               "Content-Length: "
+            + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    }
+
+    // Signs in from a chosen loopback address, one connection per attempt.
+    static Reply signIn(
+        const KernelProcess& kernel, const QString& source, const QString& email, const QString& password) {
+        RawPeer peer;
+        Reply reply;
+        if (!peer.connect(kernel.port(), QHostAddress(source)))
+            return reply;
+        peer.write(signInRequest(email, password));
+        if (!peer.waitFor("\r\n\r\n") || !peer.waitFor("}", 5000))
+            return reply;
+        const QByteArray& raw = peer.received();
+        reply.status = raw.mid(9, 3).toInt();
+        reply.body = raw.mid(raw.indexOf("\r\n\r\n") + 4);
+        reply.json = QJsonDocument::fromJson(reply.body).object();
+        return reply;
+    }
+
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY2(
-            m_kernel.start({ u"--refresh-grace"_s, u"1"_s }), qPrintable(m_kernel.errorOutput()));
+        // Many cases here sign in wrongly on purpose; throttling has a test of its own.
+        QVERIFY2(m_kernel.start({ u"--refresh-grace"_s, u"1"_s, u"--login-free-failures"_s,
+                     u"1000"_s }),
+            qPrintable(m_kernel.errorOutput()));
         m_rest = std::make_unique<Rest>(m_kernel.baseUrl());
     }
 
@@ -432,6 +460,61 @@ private Q_SLOTS:
         QCOMPARE(rest.get(u"/v1/auth/me"_s, QString::fromLatin1(token)).status, ownSession ? 200 : 401);
         Live live;
         QCOMPARE(live.openAuthed(kernel.wsUrl(), QString::fromLatin1(token)), ownSession);
+    }
+
+    void failedSignInsAreThrottledPerAccountAndAddress_data() {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("status");
+        QTest::newRow("the guessing pair, even with the right password")
+            << kMemberEmail << u"127.0.0.2"_s << 429;
+        QTest::newRow("the same account from another address") << kMemberEmail << u"127.0.0.3"_s << 200;
+        QTest::newRow("another account from the guessing address")
+            << kAdminEmail << u"127.0.0.2"_s << 200;
+    }
+    void failedSignInsAreThrottledPerAccountAndAddress() {
+        QFETCH(QString, email);
+        QFETCH(QString, source);
+        QFETCH(int, status);
+        KernelProcess kernel;
+        QVERIFY(kernel.start({ u"--login-free-failures"_s, u"3"_s, u"--login-backoff"_s, u"600"_s }));
+        for (int attempt = 0; attempt < 3; ++attempt)
+            QCOMPARE(signIn(kernel, u"127.0.0.2"_s, kMemberEmail, u"wrong-guess"_s).status, 401);
+        // The fourth wrong guess is counted and starts the wait.
+        QCOMPARE(signIn(kernel, u"127.0.0.2"_s, kMemberEmail, u"wrong-guess"_s).status, 401);
+
+        const Reply reply = signIn(kernel, source, email, kDemoPassword);
+        QCOMPARE(reply.status, status);
+        if (status == 429)
+            QCOMPARE(reply.errorCode(), u"auth_throttled"_s);
+    }
+
+    void passwordHashingDoesNotHoldUpOtherRequests_data() {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("an unrelated request")
+            << QByteArray("GET /v1/auth/me HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
+            << QByteArray("HTTP/1.1 401");
+        QTest::newRow("a sign-in beyond the job limit")
+            << signInRequest(kMemberEmail, kDemoPassword) << QByteArray("HTTP/1.1 503");
+    }
+    void passwordHashingDoesNotHoldUpOtherRequests() {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, answer);
+        // A hash slow enough that a stalled event loop could not go unnoticed.
+        KernelProcess kernel;
+        QVERIFY(kernel.start({ u"--pbkdf2-iterations"_s, u"600000"_s, u"--max-hash-jobs"_s, u"1"_s }));
+        RawPeer slow;
+        QVERIFY(slow.connect(kernel.port()));
+        slow.write(signInRequest(kMemberEmail, kDemoPassword));
+
+        RawPeer other;
+        QVERIFY(other.connect(kernel.port()));
+        other.write(request);
+        QVERIFY2(other.waitFor(answer, 20000), other.received().constData());
+        // Answered while the first sign-in is still being checked.
+        QVERIFY(!slow.waitFor("HTTP/1.1", 0));
+        QVERIFY(slow.waitFor("HTTP/1.1 200", 20000));
     }
 
     void refusesPublicAddressWithoutFlag() {
