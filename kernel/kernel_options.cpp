@@ -141,6 +141,8 @@ bool parseKernelOptions(const QStringList& arguments, KernelOptions& options, QS
             u"n"_s },
         { u"max-sockets-per-identity"_s,
             u"Authenticated WebSockets allowed per account (default 16)."_s, u"n"_s },
+        { u"max-turns-per-identity"_s,
+            u"Turns running or waiting for the user per account (default 8)."_s, u"n"_s },
         { u"hash-threads"_s, u"Threads that hash passwords (default 2)."_s, u"n"_s },
         { u"max-hash-jobs"_s,
             u"Password checks running or waiting before sign-ins get 503 (default 32)."_s,
@@ -218,6 +220,7 @@ bool parseKernelOptions(const QStringList& arguments, KernelOptions& options, QS
         || !intOption(u"ws-message-bytes"_s, options.wsMessageBytes, 1024)
         || !intOption(u"ws-send-queue-bytes"_s, options.wsSendQueueBytes, 1024)
         || !intOption(u"max-sockets-per-identity"_s, options.maxSocketsPerIdentity, 1)
+        || !intOption(u"max-turns-per-identity"_s, options.maxTurnsPerIdentity, 1)
         || !intOption(u"hash-threads"_s, options.hashThreads, 1)
         || !intOption(u"max-hash-jobs"_s, options.maxHashJobs, 1)
         || !intOption(u"login-free-failures"_s, options.loginFreeFailures, 0)

@@ -53,6 +53,7 @@ struct KernelOptions {
     int wsMessageBytes = 8 * 1024 * 1024; // frames and messages afterwards
     qint64 wsSendQueueBytes = 16 * 1024 * 1024; // unsent events before the socket is closed
     int maxSocketsPerIdentity = 16;
+    int maxTurnsPerIdentity = 8; // running or waiting for the user; more get "too_many_turns"
     int hashThreads = 2; // password hashing off the event loop
     int maxHashJobs = 32; // running or waiting; more sign-ins are answered 503 "busy"
     int loginFreeFailures = 5; // per account and address, before waiting times start

@@ -321,8 +321,12 @@ void LiveHub::handleResume(LiveConnection* connection, const QJsonObject& event)
     const auto sessionId = ownedConversation(connection, event);
     if (!sessionId)
         return;
+    // A socket that already follows the conversation has had every event: replaying the backlog
+    // again would only let a client that does not read make the kernel buffer it over and over.
+    const bool following = connection->followed().contains(*sessionId);
     follow(connection, *sessionId);
-    if (const QPointer<Turn> turn = m_turns.value(*sessionId)) {
+    const QPointer<Turn> turn = m_turns.value(*sessionId);
+    if (turn && !following) {
         for (const QJsonObject& missed : turn->eventsAfter(afterUuid.value_or(QString())))
             connection->send(missed);
     }

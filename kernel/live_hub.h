@@ -74,6 +74,8 @@ private:
     QList<LiveConnection*> m_connections;
     QHash<QString, QList<LiveConnection*>> m_followers; // conversation id → connections
     QHash<QString, QPointer<Turn>> m_turns; // conversation id → running turn
+    QHash<QString, int> m_turnCounts; // identity id → its running and waiting turns
+    QHash<QString, qint64> m_reservedTokens; // identity id → estimate of its running turns
 };
 
 } // namespace kernel

@@ -20,11 +20,16 @@ bool RawPeer::isOpen() const {
     return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
+void RawPeer::limitReading() {
+    m_socket->setReadBufferSize(4096);
+}
+
 void RawPeer::close() {
     m_socket->abort();
 }
 
 void RawPeer::pump(int timeoutMs) {
+    m_socket->setReadBufferSize(0);
     if (m_socket->bytesAvailable() == 0 && isOpen())
         m_socket->waitForReadyRead(timeoutMs);
     drain();

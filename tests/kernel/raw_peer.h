@@ -25,6 +25,9 @@ public:
     [[nodiscard]] bool waitClosed(int timeoutMs = 5000);
     [[nodiscard]] bool isOpen() const;
     void close();
+    // Takes at most a few KB off the network until the test reads again: a peer that stops
+    // reading, even while the test's event loop runs.
+    void limitReading();
 
     // Upgrades to a WebSocket at "/ws"; false unless the kernel answers 101.
     [[nodiscard]] bool upgrade(quint16 port, const QByteArray& extraHeaders = {});
