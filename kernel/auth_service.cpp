@@ -167,6 +167,11 @@ void AuthService::finishLogin(const QString& identityId, bool restore, const Res
     const auto identity = m_store.identityById(identityId);
     if (!identity)
         return respond(unauthorized(u"invalid_credentials"_s, u"Invalid email or password"_s));
+    if (identity->deletionScheduledMs > 0 && identity->deletionScheduledMs <= nowMs()) {
+        // Past the date its deletion was promised for: it is gone, whatever the timer says.
+        m_store.purgeDueIdentities(nowMs());
+        return respond(unauthorized(u"invalid_credentials"_s, u"Invalid email or password"_s));
+    }
     if (identity->deletionScheduledMs > 0) {
         if (!restore) {
             return respond(HttpReply::error(
@@ -256,6 +261,17 @@ HttpReply AuthService::refresh(const HttpRequestData& request) {
         return unauthorized(u"session_revoked"_s, u"This session has ended"_s);
 
     const qint64 now = nowMs();
+    // A sign-in ends after a while unused (the current token is as old as the last refresh) and,
+    // used or not, some time after it began.
+    const bool idle = record->rotatedMs == 0
+        && now - record->createdMs > qint64(m_options.sessionIdleSecs) * 1000;
+    const bool tooOld = now - m_store.authSessionCreated(record->authSessionId)
+        > qint64(m_options.sessionLifetimeSecs) * 1000;
+    if (idle || tooOld) {
+        m_store.revokeAuthSession(record->authSessionId, now);
+        Q_EMIT sessionsRevoked(QString(), record->authSessionId);
+        return unauthorized(u"session_expired"_s, u"This sign-in has expired"_s);
+    }
     if (record->rotatedMs > 0 || !m_store.markRotated(hash, now)) {
         const qint64 rotatedAt = record->rotatedMs > 0 ? record->rotatedMs : now;
         if (now - rotatedAt <= qint64(m_options.refreshGraceSecs) * 1000) {
@@ -298,6 +314,8 @@ std::optional<Principal> AuthService::authenticate(const QByteArray& accessToken
     // The session must be the subject's own: a token naming one account's session under
     // another account's id was never issued by this kernel.
     if (sid.isEmpty() || !m_store.authSessionActive(sid) || m_store.authSessionOwner(sid) != sub)
+        return std::nullopt;
+    if (nowMs() - m_store.authSessionCreated(sid) > qint64(m_options.sessionLifetimeSecs) * 1000)
         return std::nullopt;
     auto identity = m_store.identityById(sub);
     // The role and tenant are read fresh: a demotion takes effect at once, not at token expiry.

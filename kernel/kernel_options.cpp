@@ -141,6 +141,17 @@ bool parseKernelOptions(const QStringList& arguments, KernelOptions& options, QS
             u"n"_s },
         { u"max-sockets-per-identity"_s,
             u"Authenticated WebSockets allowed per account (default 16)."_s, u"n"_s },
+        { u"session-idle-timeout"_s,
+            u"Seconds a sign-in may go without a refresh (default 2592000, 30 days)."_s,
+            u"seconds"_s },
+        { u"session-lifetime"_s,
+            u"Seconds a sign-in lasts at most (default 7776000, 90 days)."_s, u"seconds"_s },
+        { u"deletion-grace"_s,
+            u"Seconds from an account deletion request to its purge (default 2592000)."_s,
+            u"seconds"_s },
+        { u"maintenance-interval"_s,
+            u"Seconds between purges of due accounts and stale sessions (default 3600)."_s,
+            u"seconds"_s },
         { u"max-turns-per-identity"_s,
             u"Turns running or waiting for the user per account (default 8)."_s, u"n"_s },
         { u"hash-threads"_s, u"Threads that hash passwords (default 2)."_s, u"n"_s },
@@ -221,6 +232,10 @@ bool parseKernelOptions(const QStringList& arguments, KernelOptions& options, QS
         || !intOption(u"ws-send-queue-bytes"_s, options.wsSendQueueBytes, 1024)
         || !intOption(u"max-sockets-per-identity"_s, options.maxSocketsPerIdentity, 1)
         || !intOption(u"max-turns-per-identity"_s, options.maxTurnsPerIdentity, 1)
+        || !intOption(u"session-idle-timeout"_s, options.sessionIdleSecs, 1)
+        || !intOption(u"session-lifetime"_s, options.sessionLifetimeSecs, 1)
+        || !intOption(u"deletion-grace"_s, options.deletionGraceSecs, 1)
+        || !intOption(u"maintenance-interval"_s, options.maintenanceIntervalSecs, 1)
         || !intOption(u"hash-threads"_s, options.hashThreads, 1)
         || !intOption(u"max-hash-jobs"_s, options.maxHashJobs, 1)
         || !intOption(u"login-free-failures"_s, options.loginFreeFailures, 0)

@@ -53,6 +53,10 @@ struct KernelOptions {
     int wsMessageBytes = 8 * 1024 * 1024; // frames and messages afterwards
     qint64 wsSendQueueBytes = 16 * 1024 * 1024; // unsent events before the socket is closed
     int maxSocketsPerIdentity = 16;
+    int sessionIdleSecs = 30 * 24 * 3600; // a sign-in not refreshed for this long ends
+    int sessionLifetimeSecs = 90 * 24 * 3600; // and any sign-in this long after it began
+    int deletionGraceSecs = 30 * 24 * 3600; // from a deletion request to the purge
+    int maintenanceIntervalSecs = 3600; // purges and pruning, also run at start
     int maxTurnsPerIdentity = 8; // running or waiting for the user; more get "too_many_turns"
     int hashThreads = 2; // password hashing off the event loop
     int maxHashJobs = 32; // running or waiting; more sign-ins are answered 503 "busy"

@@ -101,6 +101,19 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Accounts whose deletion came due while the kernel was stopped go before anyone can sign
+    // in; then again on a timer.
+    const auto maintain = [&store, &options] {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        store.purgeDueIdentities(now);
+        store.pruneAuthSessions(now - qint64(options.sessionIdleSecs) * 1000,
+            now - qint64(options.sessionLifetimeSecs) * 1000);
+    };
+    maintain();
+    QTimer maintenance;
+    QObject::connect(&maintenance, &QTimer::timeout, &app, maintain);
+    maintenance.start(std::chrono::seconds(options.maintenanceIntervalSecs));
+
     kernel::AuthService auth(store, options);
     if (options.seedDemo && !auth.seedDemo(options.demoPassword, error)) {
         std::fprintf(stderr, "[ERROR] kernel.seed_failed %s\n", qPrintable(error));

@@ -10,8 +10,6 @@ using namespace Qt::StringLiterals;
 namespace kernel {
 namespace {
 
-constexpr qint64 kDeletionGraceMs = 30LL * 24 * 3600 * 1000;
-
 QJsonObject bucket(qint64 used, qint64 limit, const QDateTime& resetAt) {
     QJsonObject out { { u"used"_s, used } };
     if (limit > 0)
@@ -46,8 +44,9 @@ void registerAccountRoutes(KernelHttpServer& server, KernelContext& context) {
         }));
 
     server.route(u"DELETE"_s, u"/v1/me"_s,
-        authed(context, [&store, &auth](const HttpRequestData&, const Principal& who) {
-            const qint64 purgeAt = QDateTime::currentMSecsSinceEpoch() + kDeletionGraceMs;
+        authed(context, [&store, &auth, &context](const HttpRequestData&, const Principal& who) {
+            const qint64 purgeAt = QDateTime::currentMSecsSinceEpoch()
+                + qint64(context.options.deletionGraceSecs) * 1000;
             store.setDeletionScheduled(who.identity.id, purgeAt);
             auth.revokeAll(who.identity.id);
             return HttpReply::json(QJsonObject {

@@ -266,6 +266,24 @@ QString KernelStore::authSessionOwner(const QString& sessionId) {
     return q.next() ? q.value(0).toString() : QString();
 }
 
+qint64 KernelStore::authSessionCreated(const QString& sessionId) {
+    QSqlQuery q = run(u"SELECT created_ms FROM auth_sessions WHERE id = ?"_s, { sessionId });
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+void KernelStore::pruneAuthSessions(qint64 staleBeforeMs, qint64 createdBeforeMs) {
+    run(u"DELETE FROM auth_sessions WHERE revoked_ms < ? OR created_ms < ?"
+        " OR id NOT IN (SELECT session_id FROM refresh_tokens WHERE created_ms >= ?)"_s,
+        { staleBeforeMs, createdBeforeMs, staleBeforeMs });
+    run(u"DELETE FROM refresh_tokens WHERE rotated_ms < ?"_s, { staleBeforeMs });
+}
+
+int KernelStore::purgeDueIdentities(qint64 nowMs) {
+    QSqlQuery q = run(u"DELETE FROM identities WHERE deletion_ms IS NOT NULL AND deletion_ms <= ?"_s,
+        { nowMs });
+    return q.numRowsAffected();
+}
+
 void KernelStore::revokeAuthSession(const QString& sessionId, qint64 nowMs) {
     run(u"UPDATE auth_sessions SET revoked_ms = ? WHERE id = ? AND revoked_ms IS NULL"_s,
         { nowMs, sessionId });

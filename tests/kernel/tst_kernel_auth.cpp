@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QMessageAuthenticationCode>
 #include <QTemporaryDir>
@@ -515,6 +516,84 @@ private Q_SLOTS:
         // Answered while the first sign-in is still being checked.
         QVERIFY(!slow.waitFor("HTTP/1.1", 0));
         QVERIFY(slow.waitFor("HTTP/1.1 200", 20000));
+    }
+
+    void signInsExpire_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("refreshes"); // refreshes about a second apart that succeed
+        QTest::addColumn<int>("waitMs"); // then a pause before the refresh that must fail
+        QTest::newRow("left unused longer than the idle time")
+            << QStringList { u"--session-idle-timeout"_s, u"1"_s } << 0 << 2500;
+        QTest::newRow("kept in use past its lifetime")
+            << QStringList { u"--session-idle-timeout"_s, u"2"_s, u"--session-lifetime"_s, u"3"_s }
+            << 2 << 1500;
+    }
+    void signInsExpire() {
+        QFETCH(QStringList, options);
+        QFETCH(int, refreshes);
+        QFETCH(int, waitMs);
+        KernelProcess kernel;
+        QVERIFY(kernel.start(options));
+        Rest rest(kernel.baseUrl());
+        Reply tokens = rest.login(kMemberEmail, kDemoPassword);
+        QCOMPARE(tokens.status, 200);
+        for (int i = 0; i < refreshes; ++i) {
+            QTest::qWait(1000);
+            tokens = rest.post(u"/v1/auth/refresh"_s,
+                { { u"refresh_token"_s, tokens.json.value(u"refresh_token"_s) } });
+            QCOMPARE(tokens.status, 200);
+        }
+        QTest::qWait(waitMs);
+        const Reply expired = rest.post(
+            u"/v1/auth/refresh"_s, { { u"refresh_token"_s, tokens.json.value(u"refresh_token"_s) } });
+        QCOMPARE(expired.status, 401);
+        QCOMPARE(expired.errorCode(), u"session_expired"_s);
+        QCOMPARE(rest.get(u"/v1/auth/me"_s, tokens.json.value(u"access_token"_s).toString()).status, 401);
+    }
+
+    void scheduledDeletionsArePurged_data() {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("a restore after the purge date") << u"restore"_s;
+        QTest::newRow("by the maintenance timer") << u"timer"_s;
+        QTest::newRow("at the next start") << u"restart"_s;
+    }
+    void scheduledDeletionsArePurged() {
+        QFETCH(QString, when);
+        QTemporaryDir dir;
+        const QStringList options { u"--data"_s, dir.filePath(u"kernel.sqlite"_s), u"--deletion-grace"_s,
+            u"1"_s, u"--maintenance-interval"_s, when == u"timer"_s ? u"1"_s : u"3600"_s };
+        KernelProcess kernel;
+        QVERIFY(kernel.start(options));
+        QString memberId;
+        {
+            Rest rest(kernel.baseUrl());
+            const QString member = rest.token(kMemberEmail);
+            memberId = rest.get(u"/v1/auth/me"_s, member).json.value(u"id"_s).toString();
+            QCOMPARE(rest.del(u"/v1/me"_s, member).status, 200);
+        }
+        if (when == u"restart"_s) {
+            kernel.stop();
+            QTest::qWait(1500);
+            QVERIFY(kernel.start(options));
+        }
+        Rest rest(kernel.baseUrl());
+        const QString admin = rest.token(kAdminEmail);
+        const auto listed = [&] {
+            const QJsonArray list = rest.get(u"/v1/admin/identities"_s, admin).json.value(u"identities"_s).toArray();
+            // By id: a restart with --seed-demo makes a new demo member.
+            return std::any_of(list.begin(), list.end(), [&memberId](const QJsonValue& v) {
+                return v.toObject().value(u"id"_s).toString() == memberId;
+            });
+        };
+        if (when == u"restore"_s) {
+            QTest::qWait(1500);
+            const Reply restored = rest.login(kMemberEmail, kDemoPassword, true);
+            QCOMPARE(restored.status, 401);
+            QCOMPARE(restored.errorCode(), u"invalid_credentials"_s);
+        } else if (when == u"timer"_s) {
+            QTRY_VERIFY_WITH_TIMEOUT(!listed(), 10000);
+        }
+        QVERIFY(!listed());
     }
 
     void refusesPublicAddressWithoutFlag() {
