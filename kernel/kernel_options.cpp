@@ -152,6 +152,9 @@ bool parseKernelOptions(const QStringList& arguments, KernelOptions& options, QS
         { u"maintenance-interval"_s,
             u"Seconds between purges of due accounts and stale sessions (default 3600)."_s,
             u"seconds"_s },
+        { u"answer-journal-interval"_s,
+            u"Milliseconds between saves of a streaming answer beside --data (default 2000)."_s,
+            u"ms"_s },
         { u"max-turns-per-identity"_s,
             u"Turns running or waiting for the user per account (default 8)."_s, u"n"_s },
         { u"hash-threads"_s, u"Threads that hash passwords (default 2)."_s, u"n"_s },
@@ -236,6 +239,7 @@ bool parseKernelOptions(const QStringList& arguments, KernelOptions& options, QS
         || !intOption(u"session-lifetime"_s, options.sessionLifetimeSecs, 1)
         || !intOption(u"deletion-grace"_s, options.deletionGraceSecs, 1)
         || !intOption(u"maintenance-interval"_s, options.maintenanceIntervalSecs, 1)
+        || !intOption(u"answer-journal-interval"_s, options.answerJournalIntervalMs, 100)
         || !intOption(u"hash-threads"_s, options.hashThreads, 1)
         || !intOption(u"max-hash-jobs"_s, options.maxHashJobs, 1)
         || !intOption(u"login-free-failures"_s, options.loginFreeFailures, 0)

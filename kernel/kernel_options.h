@@ -57,6 +57,7 @@ struct KernelOptions {
     int sessionLifetimeSecs = 90 * 24 * 3600; // and any sign-in this long after it began
     int deletionGraceSecs = 30 * 24 * 3600; // from a deletion request to the purge
     int maintenanceIntervalSecs = 3600; // purges and pruning, also run at start
+    int answerJournalIntervalMs = 2000; // how often a streaming answer's text is kept on disk
     int maxTurnsPerIdentity = 8; // running or waiting for the user; more get "too_many_turns"
     int hashThreads = 2; // password hashing off the event loop
     int maxHashJobs = 32; // running or waiting; more sign-ins are answered 503 "busy"

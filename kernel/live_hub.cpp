@@ -34,6 +34,7 @@ LiveHub::LiveHub(KernelStore& store, AuthService& auth, const KernelOptions& opt
     , m_options(options)
     , m_scenario(scenario)
     , m_agent(options.streamRate, options.benchRate, options.benchAnswer)
+    , m_journal(AnswerJournal::folderFor(options.dataFile))
     , m_wechat(new WechatSimulator(options, this)) {
     connect(&m_auth, &AuthService::sessionsRevoked, this, &LiveHub::onRevoked);
     m_wechat->onLinked = [this](LiveConnection* connection) { openWechatConversation(connection); };

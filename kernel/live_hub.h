@@ -1,5 +1,6 @@
 #pragma once
 
+#include "answer_journal.h"
 #include "demo_agent.h"
 #include "live_connection.h"
 
@@ -70,6 +71,7 @@ private:
     const KernelOptions& m_options;
     Scenario* m_scenario;
     DemoAgent m_agent;
+    AnswerJournal m_journal;
     WechatSimulator* m_wechat;
     QList<LiveConnection*> m_connections;
     QHash<QString, QList<LiveConnection*>> m_followers; // conversation id → connections

@@ -230,6 +230,7 @@ void LiveHub::startTurn(LiveConnection* connection, const QString& conversationI
 
     auto* turn = new Turn(m_store, conversationId, userEntryUuid, std::move(*steps), this);
     turn->setPromptTokens(promptTokens);
+    turn->setJournal(&m_journal, m_options.answerJournalIntervalMs);
     m_turns.insert(conversationId, turn);
 
     connect(turn, &Turn::eventReady, this,

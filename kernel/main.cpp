@@ -1,6 +1,7 @@
 // orvane-kernel: the local reference kernel. REST and the WebSocket on one port, SQLite storage,
 // HS256 access tokens and a deterministic demo agent.
 
+#include "answer_journal.h"
 #include "auth_service.h"
 #include "http_server.h"
 #include "kernel_context.h"
@@ -100,6 +101,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "[ERROR] kernel.store_open_failed %s\n", qPrintable(error));
         return 1;
     }
+
+    // Answers that were streaming when the kernel was killed are stored as ended there.
+    kernel::AnswerJournal(kernel::AnswerJournal::folderFor(options.dataFile)).recover(store);
 
     // Accounts whose deletion came due while the kernel was stopped go before anyone can sign
     // in; then again on a timer.

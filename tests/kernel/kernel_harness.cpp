@@ -70,6 +70,16 @@ void KernelProcess::stop() {
     m_startOutput.clear();
 }
 
+void KernelProcess::kill() {
+    if (!m_process)
+        return;
+    m_process->kill();
+    m_process->waitForFinished(5000);
+    m_process.reset();
+    m_errorOutput.clear();
+    m_port = 0;
+}
+
 QString KernelProcess::baseUrl() const {
     return u"%1://127.0.0.1:%2"_s.arg(m_tls ? u"https"_s : u"http"_s).arg(m_port);
 }

@@ -39,6 +39,8 @@ public:
     void setDemoPasswordArgument(bool given) { m_passwordArgument = given; }
     void setEnvironment(const QProcessEnvironment& environment) { m_environment = environment; }
     void stop();
+    // Ends the process at once (SIGKILL), as a crash or a power cut would.
+    void kill();
     // "https" when the kernel reported an HTTPS address (started with --tls-cert).
     [[nodiscard]] QString baseUrl() const;
     [[nodiscard]] QUrl wsUrl() const;

@@ -6,6 +6,7 @@
 #include "raw_peer.h"
 
 #include <QDeadlineTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
@@ -168,6 +169,57 @@ private Q_SLOTS:
         if (content.isString())
             answer = content.toString();
         QCOMPARE(joinDeltas(events, u"content_delta"_s), answer);
+    }
+
+    void aStreamedAnswerSurvivesAHardKill() {
+        QTemporaryDir dir;
+        const QStringList options { u"--data"_s, dir.filePath(u"kernel.sqlite"_s), u"--stream-rate"_s,
+            u"40"_s, u"--answer-journal-interval"_s, u"200"_s };
+        KernelProcess kernel;
+        QVERIFY(kernel.start(options));
+        QString id = newUuid();
+        QString streamed;
+        {
+            Rest rest(kernel.baseUrl());
+            Live live;
+            QVERIFY(live.openAuthed(kernel.wsUrl(), rest.token(kMemberEmail)));
+            live.send(input(id, u"/slow"_s));
+            QList<QJsonObject> events;
+            while (types(events).count(u"content_delta"_s) < 20) {
+                const auto event = live.next();
+                QVERIFY(event);
+                events.append(*event);
+            }
+            // Long enough for the journal to have caught up with some of it.
+            QTest::qWait(500);
+            kernel.kill();
+            while (const auto event = live.next(100))
+                events.append(*event);
+            streamed = joinDeltas(events, u"content_delta"_s);
+        }
+
+        // Twice: the answer is stored once, and not again at the next start.
+        for (int start = 0; start < 2; ++start) {
+            QVERIFY(kernel.start(options));
+            Rest rest(kernel.baseUrl());
+            const QList<QJsonObject> stored = transcript(rest, rest.token(kMemberEmail), id);
+            QStringList kinds;
+            for (const QJsonObject& entry : stored)
+                kinds.append(entry.value(u"type"_s).toString());
+            QCOMPARE(kinds, (QStringList { u"user"_s, u"thinking"_s, u"assistant"_s }));
+            const QString answer = stored.last()
+                                       .value(u"message"_s)
+                                       .toObject()
+                                       .value(u"content"_s)
+                                       .toArray()
+                                       .first()
+                                       .toObject()
+                                       .value(u"text"_s)
+                                       .toString();
+            QVERIFY(!answer.isEmpty());
+            QVERIFY2(streamed.startsWith(answer) || answer.startsWith(streamed), qPrintable(answer));
+            kernel.stop();
+        }
     }
 
     void aSocketThatStopsReadingIsClosed() {
