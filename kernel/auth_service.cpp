@@ -224,6 +224,31 @@ void AuthService::signup(const HttpRequestData& request, const Respond& respond)
         respond(busy());
 }
 
+void AuthService::changePassword(
+    const Principal& who, const QString& current, const QString& next, const Respond& respond) {
+    const auto identity = m_store.identityById(who.identity.id);
+    if (!identity)
+        return respond(unauthorized(u"invalid_token"_s, u"The account no longer exists"_s));
+    const int iterations = m_options.pbkdf2Iterations;
+    // The new hash, or nothing when the current password is wrong.
+    std::function<QString()> work = [stored = identity->passwordHash, current, next, iterations] {
+        return crypto::verifyPassword(current, stored) ? crypto::hashPassword(next, iterations)
+                                                       : QString();
+    };
+    std::function<void(const QString&)> done
+        = [this, id = identity->id, respond](const QString& hash) {
+              // Not 401: that would make the client refresh its token and try again.
+              if (hash.isEmpty())
+                  return respond(HttpReply::error(
+                      400, u"password_mismatch"_s, u"Current password is incorrect"_s));
+              m_store.setPasswordHash(id, hash);
+              revokeAll(id);
+              respond(HttpReply::noContent());
+          };
+    if (!m_worker.run(std::move(work), this, std::move(done)))
+        respond(busy());
+}
+
 void AuthService::finishSignup(
     IdentityRecord identity, const QString& hash, const Respond& respond) {
     identity.id = QUuid::createUuid().toString(QUuid::WithoutBraces);

@@ -33,6 +33,9 @@ public:
     // Both hash a password on a worker thread and answer when it is done.
     void login(const HttpRequestData& request, const Respond& respond);
     void signup(const HttpRequestData& request, const Respond& respond);
+    // Checks `current` and hashes `next` on a worker; then ends every session of the account.
+    void changePassword(const Principal& who, const QString& current, const QString& next,
+        const Respond& respond);
     HttpReply refresh(const HttpRequestData& request);
     HttpReply logout(const Principal& principal);
 

@@ -1,4 +1,3 @@
-#include "crypto.h"
 #include "kernel_context.h"
 #include "kernel_options.h"
 #include "usage_periods.h"
@@ -53,27 +52,23 @@ void registerAccountRoutes(KernelHttpServer& server, KernelContext& context) {
                 { u"status"_s, u"scheduled"_s }, { u"purge_at"_s, isoTime(purgeAt) } });
         }));
 
-    server.route(u"POST"_s, u"/v1/me/password"_s,
-        authed(context, [&store, &auth](const HttpRequestData& request, const Principal& who) {
+    server.routeAsync(u"POST"_s, u"/v1/me/password"_s,
+        [&auth](const HttpRequestData& request, const Respond& respond) {
             HttpReply error;
+            const auto who = auth.authenticateRequest(request, error);
+            if (!who)
+                return respond(error);
             auto body = BodyFields::parse(request.body, error);
             if (!body)
-                return error;
+                return respond(error);
             const auto current = body->string(u"current_password"_s, true);
             const auto next = body->string(u"new_password"_s, true);
             if (!body->ok())
-                return body->error();
-            const auto identity = store.identityById(who.identity.id);
-            // Not 401: that would make the client refresh its token and try again.
-            if (!identity || !crypto::verifyPassword(*current, identity->passwordHash))
-                return HttpReply::error(
-                    400, u"password_mismatch"_s, u"Current password is incorrect"_s);
+                return respond(body->error());
             if (auto weak = AuthService::refuseWeakPassword(*next))
-                return *weak;
-            store.setPasswordHash(who.identity.id, auth.hashPassword(*next));
-            auth.revokeAll(who.identity.id);
-            return HttpReply::noContent();
-        }));
+                return respond(*weak);
+            auth.changePassword(*who, *current, *next, respond);
+        });
 
     server.route(u"GET"_s, u"/v1/me/usage"_s,
         authed(context, [&store, &options](const HttpRequestData&, const Principal& who) {
