@@ -16,8 +16,8 @@ namespace kernel {
 namespace {
 
 // How long, and how much, a refused connection is read and dropped before it is cut.
-constexpr int kDrainMs = 1000;
-constexpr qint64 kMaxDrainBytes = 1024 * 1024;
+constexpr int kDrainMs = 2000;
+constexpr qint64 kMaxDrainBytes = 4 * 1024 * 1024;
 
 // The value of header `name` (lower case) in a raw header block; `found` counts occurrences.
 QByteArray headerValue(const QByteArray& block, const QByteArray& name, int* found = nullptr) {

@@ -56,8 +56,11 @@ qint64 RawPeer::stream(qint64 total) {
             if (!m_socket->waitForBytesWritten(5000))
                 break;
         sent += n;
-        // Anything the kernel answered meanwhile is kept before a reset could drop it.
+        // Anything the kernel answered meanwhile is kept before a reset could drop it; a client
+        // that has its answer stops sending.
         drain();
+        if (!m_received.isEmpty())
+            break;
     }
     return sent;
 }

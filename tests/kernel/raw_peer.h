@@ -15,7 +15,8 @@ public:
     // Connects from `source` (any 127.0.0.x) to the kernel's port; false if that fails.
     [[nodiscard]] bool connect(quint16 port, const QHostAddress& source = QHostAddress::LocalHost);
     void write(const QByteArray& bytes);
-    // Writes `total` filler bytes in chunks until done or the kernel closes; returns bytes sent.
+    // Writes `total` filler bytes in chunks until done, the kernel answers or it closes; returns
+    // bytes sent.
     qint64 stream(qint64 total);
     // Everything received until the kernel closes or `timeoutMs` passes.
     QByteArray readUntilClosed(int timeoutMs = 5000);
