@@ -1,6 +1,8 @@
 #pragma once
 
 #include "http_types.h"
+#include "login_throttle.h"
+#include "password_worker.h"
 #include "store.h"
 
 #include <QObject>
@@ -28,8 +30,12 @@ class AuthService : public QObject {
 public:
     AuthService(KernelStore& store, const KernelOptions& options, QObject* parent = nullptr);
 
-    HttpReply login(const HttpRequestData& request);
-    HttpReply signup(const HttpRequestData& request);
+    // Both hash a password on a worker thread and answer when it is done.
+    void login(const HttpRequestData& request, const Respond& respond);
+    void signup(const HttpRequestData& request, const Respond& respond);
+    // Checks `current` and hashes `next` on a worker; then ends every session of the account.
+    void changePassword(const Principal& who, const QString& current, const QString& next,
+        const Respond& respond);
     HttpReply refresh(const HttpRequestData& request);
     HttpReply logout(const Principal& principal);
 
@@ -40,6 +46,9 @@ public:
 
     [[nodiscard]] static QJsonObject identityJson(const IdentityRecord& identity);
     [[nodiscard]] static bool validEmail(const QString& email);
+    // A 400 "weak_password" answer for a self-chosen password that is too short or too long,
+    // only whitespace, one repeated character, or a well-known one; nothing when it will do.
+    [[nodiscard]] static std::optional<HttpReply> refuseWeakPassword(const QString& password);
 
     // Ends every sign-in session of an identity (password change, deletion) and tells the live
     // connections.
@@ -54,12 +63,14 @@ Q_SIGNALS:
 
 private:
     QJsonObject issueTokens(const IdentityRecord& identity, const QString& authSessionId);
+    void finishLogin(const QString& identityId, bool restore, const Respond& respond);
+    void finishSignup(IdentityRecord identity, const QString& hash, const Respond& respond);
+    [[nodiscard]] static HttpReply busy();
 
     KernelStore& m_store;
     const KernelOptions& m_options;
-    // Verified against for unknown e-mails, so that both cases take as long; made on first use to
-    // keep start-up fast.
-    QString m_dummyHash;
+    PasswordWorker m_worker;
+    LoginThrottle m_throttle;
 };
 
 } // namespace kernel

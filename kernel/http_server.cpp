@@ -1,5 +1,7 @@
 #include "http_server.h"
 
+#include "connection_guard.h"
+#include "kernel_options.h"
 #include "live_hub.h"
 #include "scenario.h"
 
@@ -52,14 +54,24 @@ QByteArray reasonPhrase(int status) {
         return "Not Found";
     case 405:
         return "Method Not Allowed";
+    case 408:
+        return "Request Timeout";
     case 409:
         return "Conflict";
+    case 411:
+        return "Length Required";
     case 413:
         return "Payload Too Large";
+    case 415:
+        return "Unsupported Media Type";
+    case 421:
+        return "Misdirected Request";
     case 423:
         return "Locked";
     case 429:
         return "Too Many Requests";
+    case 431:
+        return "Request Header Fields Too Large";
     case 500:
         return "Internal Server Error";
     case 503:
@@ -73,18 +85,51 @@ bool isUpgrade(const QHttpServerRequest& request) {
     return request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0;
 }
 
+// JSON, with or without parameters such as a charset. Browsers may send a few other types across
+// origins without asking first; those are never read as JSON.
+bool isJsonContentType(const QByteArray& value) {
+    const QByteArray type = value.split(';').constFirst().trimmed().toLower();
+    return type == "application/json";
+}
+
 } // namespace
 
-KernelHttpServer::KernelHttpServer(LiveHub& hub, Scenario* scenario, QObject* parent)
+KernelHttpServer::KernelHttpServer(
+    LiveHub& hub, Scenario* scenario, const KernelOptions& options, QObject* parent)
     : QAbstractHttpServer(parent)
     , m_hub(hub)
-    , m_scenario(scenario) {
+    , m_scenario(scenario)
+    , m_options(options) {
     connect(this, &QAbstractHttpServer::newWebSocketConnection, this,
         &KernelHttpServer::acceptWebSockets);
 }
 
 void KernelHttpServer::route(const QString& method, const QString& pattern, Handler handler) {
-    m_routes.append(Route { method, pattern.split(u'/', Qt::SkipEmptyParts), std::move(handler) });
+    m_routes.append(
+        Route { method, pattern.split(u'/', Qt::SkipEmptyParts), std::move(handler), {} });
+}
+
+void KernelHttpServer::routeAsync(
+    const QString& method, const QString& pattern, AsyncHandler handler) {
+    m_routes.append(
+        Route { method, pattern.split(u'/', Qt::SkipEmptyParts), {}, std::move(handler) });
+}
+
+quint16 KernelHttpServer::start(const QHostAddress& address, quint16 port) {
+    QTcpServer* server = nullptr;
+    if (m_tls) {
+        auto* tlsServer = new GuardedSslServer(m_options, this);
+        tlsServer->setSslConfiguration(*m_tls);
+        server = tlsServer;
+    } else {
+        server = new GuardedTcpServer(m_options, this);
+    }
+    if (!server->listen(address, port)) {
+        delete server;
+        return 0;
+    }
+    bind(server);
+    return server->serverPort();
 }
 
 void KernelHttpServer::acceptWebSockets() {
@@ -109,6 +154,9 @@ bool KernelHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSock
         return path == u"/ws"_s;
     }
 
+    if (ConnectionGuard* guard = ConnectionGuard::of(socket))
+        guard->requestCompleted();
+
     HttpRequestData data;
     data.method = methodName(request.method());
     data.path = path;
@@ -116,32 +164,45 @@ bool KernelHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSock
     data.body = request.body();
     data.authorization = request.value("authorization");
 
-    if (data.body.size() > kMaxRequestBodyBytes) {
+    if (data.body.size() > m_options.maxBodyBytes) {
         write(socket,
-            HttpReply::error(
-                413, u"payload_too_large"_s, u"Request bodies are limited to 1 MiB"_s));
+            HttpReply::error(413, u"payload_too_large"_s,
+                u"Request bodies are limited to %1 bytes"_s.arg(m_options.maxBodyBytes)));
+        return true;
+    }
+    if (!m_options.allowPublic && !data.body.isEmpty()
+        && !isJsonContentType(request.value("content-type"))) {
+        write(socket,
+            HttpReply::error(415, u"unsupported_media_type"_s,
+                u"Request bodies must be sent as application/json"_s));
         return true;
     }
 
+    data.peer = socket->peerAddress().toString();
+
+    QPointer<QTcpSocket> target(socket);
+    const Respond respond = [target](const HttpReply& reply) {
+        // The peer may have gone while the answer was being worked out.
+        if (target)
+            write(target, reply);
+    };
     std::optional<Scenario::RestFault> fault;
     if (m_scenario)
         fault = m_scenario->takeRestFault(data.method, data.path);
     if (!fault) {
-        write(socket, dispatch(data));
+        dispatch(data, respond);
         return true;
     }
-    auto answer
-        = [this, data, reply = fault->reply]() mutable { return reply ? *reply : dispatch(data); };
-    if (fault->delayMs <= 0) {
-        write(socket, answer());
-        return true;
-    }
-    QPointer<QTcpSocket> target(socket);
-    QTimer::singleShot(fault->delayMs, this, [target, answer]() mutable {
-        const HttpReply reply = answer();
-        if (target)
-            write(target, reply);
-    });
+    auto answer = [this, data, respond, reply = fault->reply]() mutable {
+        if (reply)
+            respond(*reply);
+        else
+            dispatch(data, respond);
+    };
+    if (fault->delayMs <= 0)
+        answer();
+    else
+        QTimer::singleShot(fault->delayMs, this, answer);
     return true;
 }
 
@@ -149,7 +210,7 @@ void KernelHttpServer::missingHandler(const QHttpServerRequest&, QTcpSocket* soc
     write(socket, HttpReply::error(404, u"not_found"_s, u"No such endpoint"_s));
 }
 
-HttpReply KernelHttpServer::dispatch(HttpRequestData& request) const {
+void KernelHttpServer::dispatch(HttpRequestData& request, const Respond& respond) const {
     const QStringList segments = request.path.split(u'/', Qt::SkipEmptyParts);
     bool pathKnown = false;
     for (const Route& route : m_routes) {
@@ -169,18 +230,23 @@ HttpReply KernelHttpServer::dispatch(HttpRequestData& request) const {
         if (route.method != request.method)
             continue;
         request.args = args;
-        return route.handler(request);
+        if (route.async)
+            route.async(request, respond);
+        else
+            respond(route.handler(request));
+        return;
     }
     if (request.path == u"/ws"_s)
-        return HttpReply::error(
-            400, u"websocket_required"_s, u"\"/ws\" only accepts WebSocket upgrades"_s);
-    if (pathKnown)
-        return HttpReply::error(
-            405, u"method_not_allowed"_s, u"%1 is not allowed here"_s.arg(request.method));
-    return HttpReply::error(404, u"not_found"_s, u"No such endpoint"_s);
+        respond(HttpReply::error(
+            400, u"websocket_required"_s, u"\"/ws\" only accepts WebSocket upgrades"_s));
+    else if (pathKnown)
+        respond(HttpReply::error(
+            405, u"method_not_allowed"_s, u"%1 is not allowed here"_s.arg(request.method)));
+    else
+        respond(HttpReply::error(404, u"not_found"_s, u"No such endpoint"_s));
 }
 
-void KernelHttpServer::write(QTcpSocket* socket, const HttpReply& reply) {
+void KernelHttpServer::write(QTcpSocket* socket, const HttpReply& reply, bool close) {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' '
         + reasonPhrase(reply.status) + "\r\n";
     if (reply.status != 204) {
@@ -188,6 +254,10 @@ void KernelHttpServer::write(QTcpSocket* socket, const HttpReply& reply) {
             out += "Content-Type: application/json; charset=utf-8\r\n";
         out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     }
+    if (close)
+        out += "Connection: close\r\n";
+    if (reply.retryAfterSecs > 0)
+        out += "Retry-After: " + QByteArray::number(reply.retryAfterSecs) + "\r\n";
     out += "Cache-Control: no-store\r\n\r\n";
     if (reply.status != 204)
         out += reply.body;

@@ -5,12 +5,10 @@
 #include <QString>
 #include <QStringList>
 #include <QUrlQuery>
+#include <functional>
 #include <optional>
 
 namespace kernel {
-
-// Requests larger than this are answered 413 "payload_too_large".
-inline constexpr qsizetype kMaxRequestBodyBytes = 1024 * 1024;
 
 // A request copied out of the HTTP server, so that a delayed answer can still read it.
 struct HttpRequestData {
@@ -19,12 +17,14 @@ struct HttpRequestData {
     QUrlQuery query;
     QByteArray body;
     QByteArray authorization;
+    QString peer; // the client's address
     QStringList args; // the path's variable segments, in order
 };
 
 struct HttpReply {
     int status = 200;
     QByteArray body;
+    int retryAfterSecs = 0; // > 0: sent as "Retry-After"
 
     [[nodiscard]] static HttpReply json(const QJsonObject& object, int status = 200);
     [[nodiscard]] static HttpReply noContent();
@@ -34,6 +34,9 @@ struct HttpReply {
     [[nodiscard]] static HttpReply flatError(
         int status, const QString& code, const QString& message);
 };
+
+// Delivers an answer that is worked out later; called once, on the server's thread.
+using Respond = std::function<void(const HttpReply&)>;
 
 // Reads the members of a JSON request body with type checks; the first failure is kept and
 // turned into a 400 answer that names the member.

@@ -12,4 +12,12 @@ namespace kernel {
     return pattern.match(id).hasMatch();
 }
 
+// Conversations with this prefix are made by the kernel alone, for the WeChat channel; clients
+// cannot open one, so nobody can take another member's channel conversation first.
+inline const QString kWechatConversationPrefix = QStringLiteral("wechat-");
+
+[[nodiscard]] inline bool reservedConversationId(const QString& id) {
+    return id.startsWith(kWechatConversationPrefix);
+}
+
 } // namespace kernel

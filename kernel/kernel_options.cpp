@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QRandomGenerator>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +37,16 @@ bool parseListen(const QString& text, KernelOptions& options, QString& error) {
     options.listenAddress = address;
     options.listenPort = static_cast<quint16>(port);
     return true;
+}
+
+// A secret in a file that other users may read is not secret; the kernel still starts (a
+// container or a test may not care) but says so.
+void warnIfShared(const QFile& file, const QString& option, KernelOptions& options) {
+    if (file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)) {
+        options.warnings.append(
+            u"[WARN] kernel.secret_file_readable %1 %2 can be read by other users; make it 0600"_s
+                .arg(option, file.fileName()));
+    }
 }
 
 constexpr int kMaxSeedMessages = 20000;
@@ -86,7 +97,12 @@ bool parseKernelOptions(const QStringList& arguments, KernelOptions& options, QS
         { u"refresh-grace"_s, u"Rotation-race grace window in seconds (default 10)."_s,
             u"seconds"_s },
         { u"seed-demo"_s, u"Create the demo tenant with an administrator and a member."_s },
-        { u"demo-password"_s, u"Password of the demo accounts."_s, u"password"_s },
+        { u"demo-password"_s,
+            u"Password of the demo accounts (visible to other users in the process list; prefer "
+            u"--demo-password-file or ORVANE_DEMO_PASSWORD)."_s,
+            u"password"_s },
+        { u"demo-password-file"_s, u"File whose first line is the demo accounts' password."_s,
+            u"file"_s },
         { u"stream-rate"_s, u"Demo agent tokens per second (default 40, 0 = no pauses)."_s,
             u"rate"_s },
         { u"script"_s, u"Scenario file (JSON) with scripted turns and faults."_s, u"file"_s },
@@ -107,6 +123,50 @@ bool parseKernelOptions(const QStringList& arguments, KernelOptions& options, QS
             u"rate"_s },
         { u"bench-answer"_s, u"File with the answer of \"/bench-stream\" (default: built in)."_s,
             u"file"_s },
+        { u"max-header-bytes"_s, u"Largest request header block (default 65536)."_s, u"n"_s },
+        { u"max-body-bytes"_s, u"Largest request body (default 1048576)."_s, u"n"_s },
+        { u"http-idle-timeout"_s,
+            u"Seconds an HTTP connection has to finish a request (default 30)."_s, u"seconds"_s },
+        { u"max-connections-per-address"_s,
+            u"Open connections allowed from one peer address (default 64)."_s, u"n"_s },
+        { u"ws-auth-timeout"_s, u"Seconds a WebSocket has to authenticate (default 10)."_s,
+            u"seconds"_s },
+        { u"ws-auth-message-bytes"_s,
+            u"Largest WebSocket message before authentication (default 16384)."_s, u"n"_s },
+        { u"ws-message-bytes"_s, u"Largest WebSocket frame or message (default 8388608)."_s,
+            u"n"_s },
+        { u"ws-send-queue-bytes"_s,
+            u"Unsent bytes after which a WebSocket that does not read is closed (default "
+            u"16777216)."_s,
+            u"n"_s },
+        { u"max-sockets-per-identity"_s,
+            u"Authenticated WebSockets allowed per account (default 16)."_s, u"n"_s },
+        { u"session-idle-timeout"_s,
+            u"Seconds a sign-in may go without a refresh (default 2592000, 30 days)."_s,
+            u"seconds"_s },
+        { u"session-lifetime"_s,
+            u"Seconds a sign-in lasts at most (default 7776000, 90 days)."_s, u"seconds"_s },
+        { u"deletion-grace"_s,
+            u"Seconds from an account deletion request to its purge (default 2592000)."_s,
+            u"seconds"_s },
+        { u"maintenance-interval"_s,
+            u"Seconds between purges of due accounts and stale sessions (default 3600)."_s,
+            u"seconds"_s },
+        { u"answer-journal-interval"_s,
+            u"Milliseconds between saves of a streaming answer beside --data (default 2000)."_s,
+            u"ms"_s },
+        { u"max-turns-per-identity"_s,
+            u"Turns running or waiting for the user per account (default 8)."_s, u"n"_s },
+        { u"hash-threads"_s, u"Threads that hash passwords (default 2)."_s, u"n"_s },
+        { u"max-hash-jobs"_s,
+            u"Password checks running or waiting before sign-ins get 503 (default 32)."_s,
+            u"n"_s },
+        { u"login-free-failures"_s,
+            u"Failed sign-ins per account and address before throttling (default 5)."_s, u"n"_s },
+        { u"login-backoff"_s, u"First throttling wait in seconds, doubled per failure (default 1)."_s,
+            u"seconds"_s },
+        { u"login-backoff-max"_s, u"Longest throttling wait in seconds (default 900)."_s,
+            u"seconds"_s },
     });
     if (!parser.parse(arguments)) {
         error = parser.errorText();
@@ -137,6 +197,7 @@ bool parseKernelOptions(const QStringList& arguments, KernelOptions& options, QS
             error = u"cannot read --jwt-secret-file: %1"_s.arg(file.errorString());
             return false;
         }
+        warnIfShared(file, u"--jwt-secret-file"_s, options);
         options.jwtSecret = file.readAll().trimmed();
         if (options.jwtSecret.size() < 32) {
             error = u"--jwt-secret-file must hold at least 32 bytes"_s;
@@ -151,18 +212,39 @@ bool parseKernelOptions(const QStringList& arguments, KernelOptions& options, QS
             return true;
         bool ok = false;
         const qint64 value = parser.value(name).toLongLong(&ok);
-        if (!ok || value < min) {
+        using Target = std::remove_reference_t<decltype(target)>;
+        if (!ok || value < min || value > qint64(std::numeric_limits<Target>::max())) {
             error = u"--%1 expects an integer >= %2"_s.arg(name).arg(min);
             return false;
         }
-        target = static_cast<std::remove_reference_t<decltype(target)>>(value);
+        target = static_cast<Target>(value);
         return true;
     };
     if (!intOption(u"access-ttl"_s, options.accessTtlSecs, 1)
         || !intOption(u"refresh-grace"_s, options.refreshGraceSecs, 0)
         || !intOption(u"pbkdf2-iterations"_s, options.pbkdf2Iterations, 1000)
         || !intOption(u"daily-token-limit"_s, options.dailyTokenLimit, 0)
-        || !intOption(u"monthly-token-limit"_s, options.monthlyTokenLimit, 0))
+        || !intOption(u"monthly-token-limit"_s, options.monthlyTokenLimit, 0)
+        || !intOption(u"max-header-bytes"_s, options.maxHeaderBytes, 1024)
+        || !intOption(u"max-body-bytes"_s, options.maxBodyBytes, 1024)
+        || !intOption(u"http-idle-timeout"_s, options.httpIdleTimeoutSecs, 1)
+        || !intOption(u"max-connections-per-address"_s, options.maxConnectionsPerAddress, 1)
+        || !intOption(u"ws-auth-timeout"_s, options.wsAuthTimeoutSecs, 1)
+        || !intOption(u"ws-auth-message-bytes"_s, options.wsAuthMessageBytes, 1024)
+        || !intOption(u"ws-message-bytes"_s, options.wsMessageBytes, 1024)
+        || !intOption(u"ws-send-queue-bytes"_s, options.wsSendQueueBytes, 1024)
+        || !intOption(u"max-sockets-per-identity"_s, options.maxSocketsPerIdentity, 1)
+        || !intOption(u"max-turns-per-identity"_s, options.maxTurnsPerIdentity, 1)
+        || !intOption(u"session-idle-timeout"_s, options.sessionIdleSecs, 1)
+        || !intOption(u"session-lifetime"_s, options.sessionLifetimeSecs, 1)
+        || !intOption(u"deletion-grace"_s, options.deletionGraceSecs, 1)
+        || !intOption(u"maintenance-interval"_s, options.maintenanceIntervalSecs, 1)
+        || !intOption(u"answer-journal-interval"_s, options.answerJournalIntervalMs, 100)
+        || !intOption(u"hash-threads"_s, options.hashThreads, 1)
+        || !intOption(u"max-hash-jobs"_s, options.maxHashJobs, 1)
+        || !intOption(u"login-free-failures"_s, options.loginFreeFailures, 0)
+        || !intOption(u"login-backoff"_s, options.loginBackoffSecs, 1)
+        || !intOption(u"login-backoff-max"_s, options.loginBackoffMaxSecs, 1))
         return false;
 
     if (parser.isSet(u"stream-rate"_s)) {
@@ -174,9 +256,28 @@ bool parseKernelOptions(const QStringList& arguments, KernelOptions& options, QS
         }
     }
     options.seedDemo = parser.isSet(u"seed-demo"_s);
-    options.demoPassword = parser.value(u"demo-password"_s);
+    if (parser.isSet(u"demo-password"_s)) {
+        options.demoPassword = parser.value(u"demo-password"_s);
+        options.warnings.append(
+            u"[WARN] kernel.demo_password_in_arguments other users can read --demo-password in "
+            u"the process list; use --demo-password-file or ORVANE_DEMO_PASSWORD"_s);
+    } else if (parser.isSet(u"demo-password-file"_s)) {
+        QFile file(parser.value(u"demo-password-file"_s));
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = u"cannot read --demo-password-file: %1"_s.arg(file.errorString());
+            return false;
+        }
+        warnIfShared(file, u"--demo-password-file"_s, options);
+        QByteArray line = file.read(4096);
+        if (const qsizetype end = line.indexOf('\n'); end >= 0)
+            line.truncate(end);
+        options.demoPassword = QString::fromUtf8(line).trimmed();
+    } else {
+        options.demoPassword = qEnvironmentVariable("ORVANE_DEMO_PASSWORD");
+    }
     if (options.seedDemo && options.demoPassword.isEmpty()) {
-        error = u"--seed-demo needs --demo-password"_s;
+        error = u"--seed-demo needs a password: --demo-password-file, ORVANE_DEMO_PASSWORD or "
+                u"--demo-password"_s;
         return false;
     }
     options.tlsCertificateFile = parser.value(u"tls-cert"_s);

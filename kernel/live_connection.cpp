@@ -1,23 +1,22 @@
 #include "live_connection.h"
 
+#include "kernel_options.h"
+
 #include <QDateTime>
 #include <QJsonDocument>
 
 using namespace Qt::StringLiterals;
 
 namespace kernel {
-namespace {
 
-// Large enough for a few photos as Base64 in one user_input; larger frames close the socket.
-constexpr quint64 kMaxIncomingMessageBytes = 8 * 1024 * 1024;
-constexpr int kAuthDeadlineMs = 30000;
-
-} // namespace
-
-LiveConnection::LiveConnection(std::unique_ptr<QWebSocket> socket, QObject* parent)
+LiveConnection::LiveConnection(
+    std::unique_ptr<QWebSocket> socket, const KernelOptions& options, QObject* parent)
     : QObject(parent)
-    , m_socket(std::move(socket)) {
-    m_socket->setMaxAllowedIncomingMessageSize(kMaxIncomingMessageBytes);
+    , m_socket(std::move(socket))
+    , m_options(options) {
+    // Until "auth" succeeds only a token fits; a larger frame or message closes the socket before
+    // its payload is read.
+    setIncomingLimit(static_cast<quint64>(m_options.wsAuthMessageBytes));
     connect(m_socket.get(), &QWebSocket::textMessageReceived, this, &LiveConnection::textReceived);
     connect(m_socket.get(), &QWebSocket::binaryMessageReceived, this,
         [this] { Q_EMIT binaryReceived(); });
@@ -36,7 +35,14 @@ LiveConnection::LiveConnection(std::unique_ptr<QWebSocket> socket, QObject* pare
         sendError(u"auth_timeout"_s, u"No auth message received"_s);
         close();
     });
-    m_authDeadline.start(kAuthDeadlineMs);
+    m_authDeadline.start(m_options.wsAuthTimeoutSecs * 1000);
+}
+
+void LiveConnection::setIncomingLimit(quint64 bytes) {
+    // The frame limit too: a single huge frame would otherwise be buffered whole before the
+    // message limit is looked at.
+    m_socket->setMaxAllowedIncomingFrameSize(bytes);
+    m_socket->setMaxAllowedIncomingMessageSize(bytes);
 }
 
 LiveConnection::~LiveConnection() {
@@ -49,8 +55,19 @@ void LiveConnection::send(const QJsonObject& event) {
 }
 
 void LiveConnection::sendText(const QString& text) {
-    if (isOpen())
-        m_socket->sendTextMessage(text);
+    if (!isOpen())
+        return;
+    if (m_socket->bytesToWrite() > m_options.wsSendQueueBytes) {
+        // A client that stopped reading: dropping events would leave it with a wrong transcript,
+        // so it is disconnected and catches up with a resume when it reconnects.
+        m_open = false;
+        m_principal.reset();
+        m_socket->abort();
+        // Later: the caller may be walking the lists that the close handler edits.
+        QMetaObject::invokeMethod(this, &LiveConnection::closed, Qt::QueuedConnection);
+        return;
+    }
+    m_socket->sendTextMessage(text);
 }
 
 void LiveConnection::sendError(
@@ -79,6 +96,8 @@ void LiveConnection::close() {
 void LiveConnection::setPrincipal(const Principal& principal) {
     m_principal = principal;
     m_authDeadline.stop();
+    // Large enough for a few photos as Base64 in one user_input.
+    setIncomingLimit(static_cast<quint64>(m_options.wsMessageBytes));
     const qint64 msLeft = principal.expiresAtSecs * 1000 - QDateTime::currentMSecsSinceEpoch();
     m_expiry.start(static_cast<int>(std::clamp<qint64>(msLeft, 0, 24LL * 3600 * 1000)));
 }

@@ -12,13 +12,16 @@
 
 namespace kernel {
 
+struct KernelOptions;
+
 // One WebSocket client: its socket, the identity it authenticated as, and the conversations whose
 // live events it follows.
 class LiveConnection : public QObject {
     Q_OBJECT
 
 public:
-    explicit LiveConnection(std::unique_ptr<QWebSocket> socket, QObject* parent = nullptr);
+    LiveConnection(
+        std::unique_ptr<QWebSocket> socket, const KernelOptions& options, QObject* parent = nullptr);
     ~LiveConnection() override;
 
     void send(const QJsonObject& event);
@@ -40,7 +43,10 @@ Q_SIGNALS:
     void closed();
 
 private:
+    void setIncomingLimit(quint64 bytes);
+
     std::unique_ptr<QWebSocket> m_socket;
+    const KernelOptions& m_options;
     std::optional<Principal> m_principal;
     QSet<QString> m_followed;
     QTimer m_expiry;

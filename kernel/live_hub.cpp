@@ -13,6 +13,7 @@
 #include <QJsonParseError>
 #include <QRegularExpression>
 #include <QUuid>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +34,7 @@ LiveHub::LiveHub(KernelStore& store, AuthService& auth, const KernelOptions& opt
     , m_options(options)
     , m_scenario(scenario)
     , m_agent(options.streamRate, options.benchRate, options.benchAnswer)
+    , m_journal(AnswerJournal::folderFor(options.dataFile))
     , m_wechat(new WechatSimulator(options, this)) {
     connect(&m_auth, &AuthService::sessionsRevoked, this, &LiveHub::onRevoked);
     m_wechat->onLinked = [this](LiveConnection* connection) { openWechatConversation(connection); };
@@ -41,9 +43,9 @@ LiveHub::LiveHub(KernelStore& store, AuthService& auth, const KernelOptions& opt
 void LiveHub::openWechatConversation(LiveConnection* connection) {
     // One conversation per identity carries the channel's messages; it is marked "wechat".
     const Principal& principal = *connection->principal();
-    const QString id = u"wechat-"_s + principal.identity.id;
+    const QString id = kWechatConversationPrefix + principal.identity.id;
     if (m_store.conversation(id, true))
-        return;
+        return; // kept from an earlier link (nobody else can take the id: the prefix is reserved)
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     ConversationRecord record;
     record.id = id;
@@ -68,12 +70,14 @@ void LiveHub::openWechatConversation(LiveConnection* connection) {
 LiveHub::~LiveHub() = default;
 
 void LiveHub::adopt(std::unique_ptr<QWebSocket> socket) {
-    auto* connection = new LiveConnection(std::move(socket), this);
+    auto* connection = new LiveConnection(std::move(socket), m_options, this);
     m_connections.append(connection);
     connect(connection, &LiveConnection::textReceived, this,
         [this, connection](const QString& text) { onText(connection, text); });
     connect(connection, &LiveConnection::binaryReceived, connection, [connection] {
         connection->sendError(u"malformed_message"_s, u"Binary messages are not accepted"_s);
+        if (!connection->principal())
+            connection->close();
     });
     connect(
         connection, &LiveConnection::closed, this, [this, connection] { onClosed(connection); });
@@ -112,12 +116,17 @@ void LiveHub::onText(LiveConnection* connection, const QString& text) {
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &parseError);
     if (!doc.isObject()) {
         connection->sendError(u"malformed_message"_s, u"Messages must be JSON objects"_s);
+        // Before sign-in nothing but "auth" is worth keeping the socket open for.
+        if (!connection->principal())
+            connection->close();
         return;
     }
     const QJsonObject event = doc.object();
     const QJsonValue typeValue = event.value(u"type"_s);
     if (!typeValue.isString()) {
         connection->sendError(u"malformed_message"_s, u"\"type\" must be a string"_s);
+        if (!connection->principal())
+            connection->close();
         return;
     }
     const QString type = typeValue.toString();
@@ -128,6 +137,7 @@ void LiveHub::onText(LiveConnection* connection, const QString& text) {
     }
     if (!connection->principal()) {
         connection->sendError(u"auth_required"_s, u"The first message must be \"auth\""_s);
+        connection->close();
         return;
     }
     // Sign-out elsewhere or a password change ends the session even before the token expires.
@@ -169,6 +179,18 @@ void LiveHub::handleAuth(LiveConnection* connection, const QJsonObject& event) {
         connection->rejectToken(u"A connection cannot change identity"_s);
         return;
     }
+    if (!connection->principal()) {
+        const auto open = std::count_if(m_connections.cbegin(), m_connections.cend(),
+            [&](LiveConnection* other) {
+                return other->principal() && other->principal()->identity.id == principal->identity.id;
+            });
+        if (open >= m_options.maxSocketsPerIdentity) {
+            connection->sendError(u"too_many_connections"_s,
+                u"This account has %1 live connections open already"_s.arg(open));
+            connection->close();
+            return;
+        }
+    }
     connection->setPrincipal(*principal);
     connection->send(
         QJsonObject { { u"type"_s, u"auth_ack"_s }, { u"tenantId"_s, principal->identity.tenantId },
@@ -205,6 +227,12 @@ void LiveHub::handleStart(LiveConnection* connection, const QJsonObject& event) 
     if (!fields.ok() || !validId(*sessionId)) {
         connection->sendError(
             u"invalid_event"_s, fields.ok() ? u"Bad \"sessionId\""_s : fields.message());
+        return;
+    }
+    if (reservedConversationId(*sessionId)) {
+        connection->sendError(u"invalid_event"_s,
+            u"Conversation ids starting with \"%1\" are reserved"_s.arg(kWechatConversationPrefix),
+            *sessionId);
         return;
     }
     const Principal& principal = *connection->principal();
@@ -294,8 +322,12 @@ void LiveHub::handleResume(LiveConnection* connection, const QJsonObject& event)
     const auto sessionId = ownedConversation(connection, event);
     if (!sessionId)
         return;
+    // A socket that already follows the conversation has had every event: replaying the backlog
+    // again would only let a client that does not read make the kernel buffer it over and over.
+    const bool following = connection->followed().contains(*sessionId);
     follow(connection, *sessionId);
-    if (const QPointer<Turn> turn = m_turns.value(*sessionId)) {
+    const QPointer<Turn> turn = m_turns.value(*sessionId);
+    if (turn && !following) {
         for (const QJsonObject& missed : turn->eventsAfter(afterUuid.value_or(QString())))
             connection->send(missed);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "answer_journal.h"
 #include "demo_agent.h"
 #include "live_connection.h"
 
@@ -70,10 +71,13 @@ private:
     const KernelOptions& m_options;
     Scenario* m_scenario;
     DemoAgent m_agent;
+    AnswerJournal m_journal;
     WechatSimulator* m_wechat;
     QList<LiveConnection*> m_connections;
     QHash<QString, QList<LiveConnection*>> m_followers; // conversation id → connections
     QHash<QString, QPointer<Turn>> m_turns; // conversation id → running turn
+    QHash<QString, int> m_turnCounts; // identity id → its running and waiting turns
+    QHash<QString, qint64> m_reservedTokens; // identity id → estimate of its running turns
 };
 
 } // namespace kernel

@@ -72,7 +72,10 @@ bool LiveHub::quotaExceeded(LiveConnection* connection, const QString& sessionId
             usage::monthReset(now) },
     };
     for (const Check& check : checks) {
-        const qint64 used = m_store.usage(identityId, check.period);
+        // What running turns have reserved counts as used, so that parallel turns cannot all
+        // start below the limit and together go far beyond it.
+        const qint64 used
+            = m_store.usage(identityId, check.period) + m_reservedTokens.value(identityId);
         if (check.limit > 0 && used >= check.limit) {
             connection->send(QJsonObject {
                 { u"type"_s, u"error"_s },
@@ -123,6 +126,13 @@ void LiveHub::handleInput(LiveConnection* connection, const QJsonObject& event, 
             connection->sendError(u"session_not_found"_s, u"No such conversation"_s, *sessionId);
             return;
         }
+        if (reservedConversationId(*sessionId)) {
+            connection->sendError(u"invalid_event"_s,
+                u"Conversation ids starting with \"%1\" are reserved"_s.arg(
+                    kWechatConversationPrefix),
+                *sessionId);
+            return;
+        }
         // A first message without start_session still opens the conversation.
         ConversationRecord record;
         record.id = *sessionId;
@@ -148,6 +158,16 @@ void LiveHub::handleInput(LiveConnection* connection, const QJsonObject& event, 
         }
         // Editing an earlier message supersedes the answer being written.
         running->cancel();
+    }
+    // Turns waiting for a permission or an answer count too: they are never timed out (the
+    // approval dialog waits by design), so they are bounded by number instead.
+    const int running = m_turnCounts.value(principal.identity.id);
+    if (running >= m_options.maxTurnsPerIdentity) {
+        connection->sendError(u"too_many_turns"_s,
+            u"%1 answers are already in progress or waiting for you; finish or stop one first"_s
+                .arg(running),
+            *sessionId);
+        return;
     }
     if (quotaExceeded(connection, *sessionId))
         return;
@@ -194,8 +214,23 @@ void LiveHub::startTurn(LiveConnection* connection, const QString& conversationI
     if (!steps)
         steps = m_agent.turnFor(request);
 
+    // The estimate: the prompt plus every delta the turn is known to send (steps after a wait
+    // for the user are not known yet).
+    const int promptTokens = DemoAgent::countTokens(request.text);
+    qint64 reserved = promptTokens;
+    for (const TurnStep& step : std::as_const(*steps)) {
+        const QString type = step.event.value(u"type"_s).toString();
+        if (step.kind == TurnStep::Kind::Emit
+            && (type == u"content_delta"_s || type == u"thinking_delta"_s))
+            ++reserved;
+    }
+    const QString identityId = principal.identity.id;
+    m_reservedTokens[identityId] += reserved;
+    ++m_turnCounts[identityId];
+
     auto* turn = new Turn(m_store, conversationId, userEntryUuid, std::move(*steps), this);
-    turn->setPromptTokens(DemoAgent::countTokens(request.text));
+    turn->setPromptTokens(promptTokens);
+    turn->setJournal(&m_journal, m_options.answerJournalIntervalMs);
     m_turns.insert(conversationId, turn);
 
     connect(turn, &Turn::eventReady, this,
@@ -213,7 +248,12 @@ void LiveHub::startTurn(LiveConnection* connection, const QString& conversationI
             follower->rejectToken(u"The access token is invalid or expired"_s);
     });
     connect(turn, &Turn::finished, this,
-        [this, turn, principal, conversationId](int promptTokens, int completionTokens) {
+        [this, turn, principal, conversationId, reserved](int promptTokens, int completionTokens) {
+            const QString& owner = principal.identity.id;
+            if ((m_reservedTokens[owner] -= reserved) <= 0)
+                m_reservedTokens.remove(owner);
+            if (--m_turnCounts[owner] <= 0)
+                m_turnCounts.remove(owner);
             const QDateTime now = QDateTime::currentDateTimeUtc();
             const qint64 tokens = promptTokens + completionTokens;
             // The identity may have been deleted while its turn ran.

@@ -1,6 +1,7 @@
 // orvane-kernel: the local reference kernel. REST and the WebSocket on one port, SQLite storage,
 // HS256 access tokens and a deterministic demo agent.
 
+#include "answer_journal.h"
 #include "auth_service.h"
 #include "http_server.h"
 #include "kernel_context.h"
@@ -15,11 +16,13 @@
 #include <QFile>
 #include <QSocketNotifier>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QSslKey>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -68,13 +71,18 @@ bool setUpTls(
         error = u"the TLS certificate or key is not valid PEM"_s;
         return false;
     }
-    server.sslSetup(certificate, key);
+    QSslConfiguration tls;
+    tls.setLocalCertificate(certificate);
+    tls.setPrivateKey(key);
+    server.setTls(tls);
     return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // Everything the kernel writes (database, journal, answer log) is for its user alone.
+    ::umask(0077);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"orvane-kernel"_s);
 
@@ -85,11 +93,30 @@ int main(int argc, char** argv) {
         return error.startsWith(u"Usage:"_s) ? 0 : 2;
     }
 
+    for (const QString& warning : std::as_const(options.warnings))
+        std::fprintf(stderr, "%s\n", qPrintable(warning));
+
     kernel::KernelStore store;
     if (!store.open(options.dataFile, error)) {
         std::fprintf(stderr, "[ERROR] kernel.store_open_failed %s\n", qPrintable(error));
         return 1;
     }
+
+    // Answers that were streaming when the kernel was killed are stored as ended there.
+    kernel::AnswerJournal(kernel::AnswerJournal::folderFor(options.dataFile)).recover(store);
+
+    // Accounts whose deletion came due while the kernel was stopped go before anyone can sign
+    // in; then again on a timer.
+    const auto maintain = [&store, &options] {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        store.purgeDueIdentities(now);
+        store.pruneAuthSessions(now - qint64(options.sessionIdleSecs) * 1000,
+            now - qint64(options.sessionLifetimeSecs) * 1000);
+    };
+    maintain();
+    QTimer maintenance;
+    QObject::connect(&maintenance, &QTimer::timeout, &app, maintain);
+    maintenance.start(std::chrono::seconds(options.maintenanceIntervalSecs));
 
     kernel::AuthService auth(store, options);
     if (options.seedDemo && !auth.seedDemo(options.demoPassword, error)) {
@@ -121,7 +148,7 @@ int main(int argc, char** argv) {
     }
 
     kernel::LiveHub hub(store, auth, options, scenario.get());
-    kernel::KernelHttpServer server(hub, scenario.get());
+    kernel::KernelHttpServer server(hub, scenario.get(), options);
     kernel::KernelContext context { store, auth, hub, options };
     kernel::registerAuthRoutes(server, context);
     kernel::registerAccountRoutes(server, context);
@@ -141,7 +168,7 @@ int main(int argc, char** argv) {
             qPrintable(options.listenAddress.toString()));
     }
 
-    const quint16 port = server.listen(options.listenAddress, options.listenPort);
+    const quint16 port = server.start(options.listenAddress, options.listenPort);
     if (port == 0) {
         std::fprintf(stderr, "[ERROR] kernel.listen_failed %s:%u\n",
             qPrintable(options.listenAddress.toString()), options.listenPort);
@@ -157,7 +184,7 @@ int main(int argc, char** argv) {
     if (options.seedDemo) {
         std::fprintf(stderr,
             "[INFO] kernel.demo_accounts admin@demo.orvane.test (tenant_admin), "
-            "member@demo.orvane.test (user); password from --demo-password\n");
+            "member@demo.orvane.test (user); password as given at start\n");
     }
     // SIGTERM / SIGINT end running turns properly (their partial answers are stored) before exit.
     QSocketNotifier stopNotifier(installStopSignals(), QSocketNotifier::Read);

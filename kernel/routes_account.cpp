@@ -1,4 +1,3 @@
-#include "crypto.h"
 #include "kernel_context.h"
 #include "kernel_options.h"
 #include "usage_periods.h"
@@ -9,8 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace kernel {
 namespace {
-
-constexpr qint64 kDeletionGraceMs = 30LL * 24 * 3600 * 1000;
 
 QJsonObject bucket(qint64 used, qint64 limit, const QDateTime& resetAt) {
     QJsonObject out { { u"used"_s, used } };
@@ -46,36 +43,32 @@ void registerAccountRoutes(KernelHttpServer& server, KernelContext& context) {
         }));
 
     server.route(u"DELETE"_s, u"/v1/me"_s,
-        authed(context, [&store, &auth](const HttpRequestData&, const Principal& who) {
-            const qint64 purgeAt = QDateTime::currentMSecsSinceEpoch() + kDeletionGraceMs;
+        authed(context, [&store, &auth, &context](const HttpRequestData&, const Principal& who) {
+            const qint64 purgeAt = QDateTime::currentMSecsSinceEpoch()
+                + qint64(context.options.deletionGraceSecs) * 1000;
             store.setDeletionScheduled(who.identity.id, purgeAt);
             auth.revokeAll(who.identity.id);
             return HttpReply::json(QJsonObject {
                 { u"status"_s, u"scheduled"_s }, { u"purge_at"_s, isoTime(purgeAt) } });
         }));
 
-    server.route(u"POST"_s, u"/v1/me/password"_s,
-        authed(context, [&store, &auth](const HttpRequestData& request, const Principal& who) {
+    server.routeAsync(u"POST"_s, u"/v1/me/password"_s,
+        [&auth](const HttpRequestData& request, const Respond& respond) {
             HttpReply error;
+            const auto who = auth.authenticateRequest(request, error);
+            if (!who)
+                return respond(error);
             auto body = BodyFields::parse(request.body, error);
             if (!body)
-                return error;
+                return respond(error);
             const auto current = body->string(u"current_password"_s, true);
             const auto next = body->string(u"new_password"_s, true);
             if (!body->ok())
-                return body->error();
-            const auto identity = store.identityById(who.identity.id);
-            // Not 401: that would make the client refresh its token and try again.
-            if (!identity || !crypto::verifyPassword(*current, identity->passwordHash))
-                return HttpReply::error(
-                    400, u"password_mismatch"_s, u"Current password is incorrect"_s);
-            if (next->size() < 8 || next->size() > 1024)
-                return HttpReply::error(
-                    400, u"weak_password"_s, u"Passwords need at least 8 characters"_s);
-            store.setPasswordHash(who.identity.id, auth.hashPassword(*next));
-            auth.revokeAll(who.identity.id);
-            return HttpReply::noContent();
-        }));
+                return respond(body->error());
+            if (auto weak = AuthService::refuseWeakPassword(*next))
+                return respond(*weak);
+            auth.changePassword(*who, *current, *next, respond);
+        });
 
     server.route(u"GET"_s, u"/v1/me/usage"_s,
         authed(context, [&store, &options](const HttpRequestData&, const Principal& who) {

@@ -33,10 +33,14 @@ std::optional<int> readLimit(const QUrlQuery& query, int fallback, int max, Http
 
 void registerAuthRoutes(KernelHttpServer& server, KernelContext& context) {
     AuthService& auth = context.auth;
-    server.route(u"POST"_s, u"/v1/auth/login"_s,
-        [&auth](const HttpRequestData& request) { return auth.login(request); });
-    server.route(u"POST"_s, u"/v1/auth/signup"_s,
-        [&auth](const HttpRequestData& request) { return auth.signup(request); });
+    server.routeAsync(u"POST"_s, u"/v1/auth/login"_s,
+        [&auth](const HttpRequestData& request, const Respond& respond) {
+            auth.login(request, respond);
+        });
+    server.routeAsync(u"POST"_s, u"/v1/auth/signup"_s,
+        [&auth](const HttpRequestData& request, const Respond& respond) {
+            auth.signup(request, respond);
+        });
     server.route(u"POST"_s, u"/v1/auth/refresh"_s,
         [&auth](const HttpRequestData& request) { return auth.refresh(request); });
     server.route(u"POST"_s, u"/v1/auth/logout"_s,

@@ -1,5 +1,7 @@
 #include "store.h"
 
+#include <QFile>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlError>
@@ -119,6 +121,18 @@ KernelStore::~KernelStore() {
 }
 
 bool KernelStore::open(const QString& file, QString& error) {
+    // Conversations and password hashes are for the user alone. New files follow the process
+    // umask; files left by an older run are tightened (SQLite gives -wal and -shm the mode of
+    // the database file when it makes them).
+    if (!file.isEmpty()) {
+        for (const QString& path : { file, file + u"-wal"_s, file + u"-shm"_s }) {
+            QFile existing(path);
+            const auto open = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                | QFileDevice::ReadOther | QFileDevice::WriteOther;
+            if (existing.exists() && (existing.permissions() & open))
+                existing.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+    }
     m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connectionName);
     m_db.setDatabaseName(file.isEmpty() ? u":memory:"_s : file);
     if (!m_db.open()) {
@@ -250,6 +264,24 @@ bool KernelStore::authSessionActive(const QString& sessionId) {
 QString KernelStore::authSessionOwner(const QString& sessionId) {
     QSqlQuery q = run(u"SELECT identity_id FROM auth_sessions WHERE id = ?"_s, { sessionId });
     return q.next() ? q.value(0).toString() : QString();
+}
+
+qint64 KernelStore::authSessionCreated(const QString& sessionId) {
+    QSqlQuery q = run(u"SELECT created_ms FROM auth_sessions WHERE id = ?"_s, { sessionId });
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+void KernelStore::pruneAuthSessions(qint64 staleBeforeMs, qint64 createdBeforeMs) {
+    run(u"DELETE FROM auth_sessions WHERE revoked_ms < ? OR created_ms < ?"
+        " OR id NOT IN (SELECT session_id FROM refresh_tokens WHERE created_ms >= ?)"_s,
+        { staleBeforeMs, createdBeforeMs, staleBeforeMs });
+    run(u"DELETE FROM refresh_tokens WHERE rotated_ms < ?"_s, { staleBeforeMs });
+}
+
+int KernelStore::purgeDueIdentities(qint64 nowMs) {
+    QSqlQuery q = run(u"DELETE FROM identities WHERE deletion_ms IS NOT NULL AND deletion_ms <= ?"_s,
+        { nowMs });
+    return q.numRowsAffected();
 }
 
 void KernelStore::revokeAuthSession(const QString& sessionId, qint64 nowMs) {

@@ -94,6 +94,13 @@ public:
     [[nodiscard]] QString createAuthSession(const QString& identityId, qint64 nowMs);
     [[nodiscard]] bool authSessionActive(const QString& sessionId);
     [[nodiscard]] QString authSessionOwner(const QString& sessionId);
+    [[nodiscard]] qint64 authSessionCreated(const QString& sessionId);
+    // Forgets sign-in sessions ended (revoked, idle or too old) before `staleBeforeMs`, with
+    // their tokens, and tokens rotated before it.
+    void pruneAuthSessions(qint64 staleBeforeMs, qint64 createdBeforeMs);
+    // Removes for good the accounts whose scheduled deletion is due, with everything they own;
+    // returns how many.
+    int purgeDueIdentities(qint64 nowMs);
     void revokeAuthSession(const QString& sessionId, qint64 nowMs);
     void revokeAllAuthSessions(const QString& identityId, qint64 nowMs);
     void insertRefreshToken(const QString& hash, const QString& sessionId, qint64 nowMs);

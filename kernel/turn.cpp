@@ -1,5 +1,7 @@
 #include "turn.h"
 
+#include "answer_journal.h"
+
 #include "store.h"
 
 #include <QDateTime>
@@ -27,7 +29,22 @@ Turn::Turn(KernelStore& store, QString conversationId, QString userEntryUuid, QL
     connect(&m_timer, &QTimer::timeout, this, &Turn::runStep);
 }
 
+void Turn::setJournal(const AnswerJournal* journal, int intervalMs) {
+    if (!journal || !journal->enabled())
+        return;
+    m_journal = journal;
+    m_journalTimer.setInterval(intervalMs);
+    connect(&m_journalTimer, &QTimer::timeout, this, [this] {
+        if (!m_journalBehind)
+            return;
+        m_journalBehind = false;
+        m_journal->write(m_conversationId, m_lastUuid, m_thinking, m_content);
+    });
+}
+
 void Turn::start() {
+    if (m_journal)
+        m_journalTimer.start();
     m_clock.start();
     scheduleNext();
 }
@@ -145,10 +162,12 @@ void Turn::record(const QJsonObject& event) {
         return;
     if (type == u"thinking_delta"_s) {
         m_thinking += event.value(u"delta"_s).toString();
+        m_journalBehind = true;
         ++m_completionTokens;
     } else if (type == u"content_delta"_s) {
         flushThinking();
         m_content += event.value(u"delta"_s).toString();
+        m_journalBehind = true;
         ++m_completionTokens;
     } else if (type == u"verify_delta"_s) {
         flushThinking();
@@ -241,6 +260,10 @@ void Turn::finish() {
     m_timer.stop();
     flushThinking();
     flushContent();
+    // Everything is in the transcript now.
+    m_journalTimer.stop();
+    if (m_journal)
+        m_journal->remove(m_conversationId);
     Q_EMIT finished(m_promptTokens, m_completionTokens);
 }
 

@@ -10,6 +10,8 @@
 
 namespace kernel {
 
+class AnswerJournal;
+
 class KernelStore;
 
 // One running answer in one conversation. It runs on its own timer, independent of any socket:
@@ -23,6 +25,8 @@ public:
     Turn(KernelStore& store, QString conversationId, QString userEntryUuid, QList<TurnStep> steps,
         QObject* parent = nullptr);
 
+    // Keeps the answer's text not yet stored in `journal` every `intervalMs` while it grows.
+    void setJournal(const AnswerJournal* journal, int intervalMs);
     void start();
     // Counted into the usage reported at the end.
     void setPromptTokens(int tokens) { m_promptTokens = tokens; }
@@ -69,6 +73,9 @@ private:
 
     QString m_thinking;
     QString m_content;
+    const AnswerJournal* m_journal = nullptr;
+    QTimer m_journalTimer;
+    bool m_journalBehind = false; // text arrived since the journal was last written
     int m_completionTokens = 0;
     int m_promptTokens = 0;
     QHash<QString, QString> m_toolNames;

@@ -44,13 +44,14 @@ void WechatSimulator::connectInit(LiveConnection* connection) {
     };
     later(stepMs, [](LiveConnection* c) { c->send(status(false, u"scanning"_s)); });
     later(2 * stepMs, [](LiveConnection* c) { c->send(status(false, u"awaiting_owner"_s)); });
-    later(3 * stepMs, [this, outcome, tenantId](LiveConnection* c) {
+    const QString ownerId = connection->principal()->identity.id;
+    later(3 * stepMs, [this, outcome, tenantId, ownerId](LiveConnection* c) {
         if (outcome != u"ready"_s) {
             c->send(status(false, outcome));
             return;
         }
         const QString botId = u"bot-"_s + QUuid::createUuid().toString(QUuid::Id128).left(10);
-        m_botByTenant.insert(tenantId, botId);
+        m_linkByTenant.insert(tenantId, Link { botId, ownerId });
         c->send(status(true, u"ready"_s));
         if (onLinked)
             onLinked(c);
@@ -69,19 +70,29 @@ void WechatSimulator::configUpdate(LiveConnection* connection, const QJsonObject
         return;
     }
     const QString tenantId = connection->principal()->identity.tenantId;
-    const QString linked = m_botByTenant.value(tenantId);
+    const auto link = m_linkByTenant.constFind(tenantId);
+    if (link != m_linkByTenant.cend() && !mayManage(connection, *link)) {
+        connection->sendError(u"forbidden"_s,
+            u"Only the member who linked WeChat or a tenant administrator can manage the link"_s);
+        return;
+    }
     if (!enabled.toBool()) {
-        m_botByTenant.remove(tenantId);
+        m_linkByTenant.remove(tenantId);
         connection->send(status(false, u"disconnected"_s));
         return;
     }
-    if (linked.isEmpty()) {
+    if (link == m_linkByTenant.cend()) {
         connection->send(status(false, u"error"_s));
         return;
     }
-    connection->send(QJsonObject { { u"type"_s, u"wechat_config"_s }, { u"botId"_s, linked },
+    connection->send(QJsonObject { { u"type"_s, u"wechat_config"_s }, { u"botId"_s, link->botId },
         { u"allowlist"_s, QString() }, { u"enabled"_s, true },
         { u"ownerFromUserId"_s, u"wxid_demo_owner"_s } });
+}
+
+bool WechatSimulator::mayManage(LiveConnection* connection, const Link& link) const {
+    const Principal& who = *connection->principal();
+    return who.identity.id == link.ownerId || who.isAdmin();
 }
 
 } // namespace kernel

@@ -24,8 +24,15 @@ public:
     void configUpdate(LiveConnection* connection, const QJsonObject& event);
 
 private:
+    struct Link {
+        QString botId;
+        QString ownerId; // the identity that linked it
+    };
+    // Its owner or a tenant administrator; anyone else gets an error event.
+    [[nodiscard]] bool mayManage(LiveConnection* connection, const Link& link) const;
+
     const KernelOptions& m_options;
-    QHash<QString, QString> m_botByTenant; // linked channels, per tenant
+    QHash<QString, Link> m_linkByTenant; // the tenant's agent is what is linked
 };
 
 } // namespace kernel

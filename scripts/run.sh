@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts the local kernel with its demo accounts on the app's
 # built-in server address (http://127.0.0.1:7443) and opens the app. Closing the app stops the
-# kernel. The demo password is ORVANE_DEMO_PASSWORD (default below); conversations are kept in
-# build/demo-kernel.sqlite between runs.
+# kernel. Conversations are kept in build/demo-kernel.sqlite between runs. The demo password is
+# ORVANE_DEMO_PASSWORD when set; otherwise one is drawn at random for the data folder and kept,
+# readable only by you, in build/demo-kernel.password.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -10,11 +11,21 @@ cd "$root"
 "$root/scripts/setup.sh"
 
 build_dir=${ORVANE_BUILD_DIR:-$root/build}
-password=${ORVANE_DEMO_PASSWORD:-demo-password-1}
 log="$build_dir/demo-kernel.log"
+password_file="$build_dir/demo-kernel.password"
+if [ -n "${ORVANE_DEMO_PASSWORD:-}" ]; then
+  password=$ORVANE_DEMO_PASSWORD
+else
+  if [ ! -s "$password_file" ]; then
+    (umask 077 && head -c 18 /dev/urandom | base64 | tr -d '/+=' >"$password_file")
+  fi
+  chmod 600 "$password_file"
+  password=$(head -n 1 "$password_file")
+fi
 
-"$build_dir/kernel/orvane-kernel" --listen 127.0.0.1:7443 --data "$build_dir/demo-kernel.sqlite" \
-  --seed-demo --demo-password "$password" >"$log" 2>&1 &
+# The password reaches the kernel through its environment, never its command line.
+ORVANE_DEMO_PASSWORD=$password "$build_dir/kernel/orvane-kernel" --listen 127.0.0.1:7443 \
+  --data "$build_dir/demo-kernel.sqlite" --seed-demo >"$log" 2>&1 &
 kernel=$!
 stop_kernel() { kill "$kernel" 2>/dev/null || true; wait "$kernel" 2>/dev/null || true; }
 trap stop_kernel EXIT
@@ -34,4 +45,7 @@ cat <<MSG
 run: local kernel on http://127.0.0.1:7443 (log: $log)
 run: sign in as member@demo.orvane.test (or admin@demo.orvane.test) with password: $password
 MSG
+if [ -z "${ORVANE_DEMO_PASSWORD:-}" ]; then
+  echo "run: (the password is kept in $password_file)"
+fi
 "$build_dir/host/Orvane_AI"

@@ -25,9 +25,13 @@ bool KernelProcess::start(const QStringList& extra) {
     stop();
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
-    QStringList args { u"--listen"_s, u"127.0.0.1:0"_s, u"--seed-demo"_s, u"--demo-password"_s,
-        kDemoPassword, u"--stream-rate"_s, u"0"_s, u"--pbkdf2-iterations"_s, u"2000"_s };
+    QStringList args { u"--listen"_s, u"127.0.0.1:0"_s, u"--seed-demo"_s, u"--stream-rate"_s,
+        u"0"_s, u"--pbkdf2-iterations"_s, u"2000"_s };
+    if (m_passwordArgument)
+        args += { u"--demo-password"_s, kDemoPassword };
     args += extra;
+    if (m_environment)
+        m_process->setProcessEnvironment(*m_environment);
     m_process->start(binary(), args);
     if (!m_process->waitForStarted(5000))
         return false;
@@ -61,8 +65,19 @@ void KernelProcess::stop() {
         }
     }
     m_process.reset();
+    m_errorOutput.clear();
     m_port = 0;
     m_startOutput.clear();
+}
+
+void KernelProcess::kill() {
+    if (!m_process)
+        return;
+    m_process->kill();
+    m_process->waitForFinished(5000);
+    m_process.reset();
+    m_errorOutput.clear();
+    m_port = 0;
 }
 
 QString KernelProcess::baseUrl() const {
@@ -74,7 +89,14 @@ QUrl KernelProcess::wsUrl() const {
 }
 
 QString KernelProcess::errorOutput() const {
-    return m_process ? QString::fromUtf8(m_process->readAllStandardError()) : QString();
+    if (!m_process)
+        return QString();
+    // Written before the "listening on" line, but perhaps not yet taken from the pipe.
+    if (m_process->state() == QProcess::Running)
+        m_process->waitForReadyRead(0);
+    QCoreApplication::processEvents();
+    m_errorOutput += QString::fromUtf8(m_process->readAllStandardError());
+    return m_errorOutput;
 }
 
 qint64 KernelProcess::pid() const {

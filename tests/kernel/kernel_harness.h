@@ -34,10 +34,17 @@ public:
     // Starts with --listen 127.0.0.1:0 --seed-demo --demo-password … --stream-rate 0 plus `extra`
     // (a later --stream-rate wins). False if it did not report its port in time.
     [[nodiscard]] bool start(const QStringList& extra = {});
+    // For the next start: leave out "--demo-password …" (the password then comes from `extra` or
+    // the environment) and start with this environment.
+    void setDemoPasswordArgument(bool given) { m_passwordArgument = given; }
+    void setEnvironment(const QProcessEnvironment& environment) { m_environment = environment; }
     void stop();
+    // Ends the process at once (SIGKILL), as a crash or a power cut would.
+    void kill();
     // "https" when the kernel reported an HTTPS address (started with --tls-cert).
     [[nodiscard]] QString baseUrl() const;
     [[nodiscard]] QUrl wsUrl() const;
+    // Everything the kernel wrote on standard error so far.
     [[nodiscard]] QString errorOutput() const;
     // What the kernel printed on stdout up to and including its "listening on" line.
     [[nodiscard]] const QString& startOutput() const { return m_startOutput; }
@@ -48,9 +55,12 @@ public:
 
 private:
     std::unique_ptr<QProcess> m_process;
+    std::optional<QProcessEnvironment> m_environment;
+    bool m_passwordArgument = true;
     quint16 m_port = 0;
     bool m_tls = false;
     QString m_startOutput;
+    mutable QString m_errorOutput;
 };
 
 struct Reply {

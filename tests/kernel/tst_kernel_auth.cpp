@@ -2,9 +2,13 @@
 // orvane-kernel.
 
 #include "kernel_harness.h"
+#include "raw_peer.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QMessageAuthenticationCode>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,10 +32,37 @@ private:
             .object();
     }
 
+    static QByteArray signInRequest(const QString& email, const QString& password) {
+        const QByteArray body = QJsonDocument(QJsonObject { { u"email"_s, email }, { u"password"_s, password } })
+                                    .toJson(QJsonDocument::Compact);
+        return "POST /v1/auth/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+               "Content-Length: "
+            + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    }
+
+    // Signs in from a chosen loopback address, one connection per attempt.
+    static Reply signIn(
+        const KernelProcess& kernel, const QString& source, const QString& email, const QString& password) {
+        RawPeer peer;
+        Reply reply;
+        if (!peer.connect(kernel.port(), QHostAddress(source)))
+            return reply;
+        peer.write(signInRequest(email, password));
+        if (!peer.waitFor("\r\n\r\n") || !peer.waitFor("}", 5000))
+            return reply;
+        const QByteArray& raw = peer.received();
+        reply.status = raw.mid(9, 3).toInt();
+        reply.body = raw.mid(raw.indexOf("\r\n\r\n") + 4);
+        reply.json = QJsonDocument::fromJson(reply.body).object();
+        return reply;
+    }
+
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY2(
-            m_kernel.start({ u"--refresh-grace"_s, u"1"_s }), qPrintable(m_kernel.errorOutput()));
+        // Many cases here sign in wrongly on purpose; throttling has a test of its own.
+        QVERIFY2(m_kernel.start({ u"--refresh-grace"_s, u"1"_s, u"--login-free-failures"_s,
+                     u"1000"_s }),
+            qPrintable(m_kernel.errorOutput()));
         m_rest = std::make_unique<Rest>(m_kernel.baseUrl());
     }
 
@@ -357,6 +388,212 @@ private Q_SLOTS:
             { u"--listen"_s, u"127.0.0.1:0"_s, u"--jwt-secret-file"_s, shortSecret.fileName() });
         QVERIFY(process.waitForFinished(5000));
         QCOMPARE(process.exitCode(), 2);
+    }
+
+    void weakSelfChosenPasswordsAreRefused_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("eight spaces") << u"        "_s << false;
+        QTest::newRow("tabs and spaces") << u" \t \t \t \t"_s << false;
+        QTest::newRow("one letter repeated") << u"aaaaaaaa"_s << false;
+        QTest::newRow("the word password") << u"password"_s << false;
+        QTest::newRow("the word password in capitals") << u"PASSWORD"_s << false;
+        QTest::newRow("counting digits") << u"12345678"_s << false;
+        QTest::newRow("a passphrase with spaces") << u"  quiet harbour lamps  "_s << true;
+        QTest::newRow("a word with a digit") << u"password-7q"_s << true;
+    }
+    void weakSelfChosenPasswordsAreRefused() {
+        QFETCH(QString, password);
+        QFETCH(bool, accepted);
+        static int accounts = 0;
+        const QString email = u"weak%1@example.test"_s.arg(++accounts);
+
+        // At sign-up.
+        const Reply signup = m_rest->post(
+            u"/v1/auth/signup"_s, { { u"email"_s, email }, { u"password"_s, password } });
+        QCOMPARE(signup.status, accepted ? 201 : 400);
+        if (!accepted)
+            QCOMPARE(signup.errorCode(), u"weak_password"_s);
+
+        // And when changing one's own password.
+        const QString other = u"change%1@example.test"_s.arg(accounts);
+        const Reply created = m_rest->post(u"/v1/auth/signup"_s,
+            { { u"email"_s, other }, { u"password"_s, u"a-fine-start-9"_s } });
+        QCOMPARE(created.status, 201);
+        const Reply changed = m_rest->post(u"/v1/me/password"_s,
+            { { u"current_password"_s, u"a-fine-start-9"_s }, { u"new_password"_s, password } },
+            created.json.value(u"access_token"_s).toString());
+        QCOMPARE(changed.status, accepted ? 204 : 400);
+        if (!accepted)
+            QCOMPARE(changed.errorCode(), u"weak_password"_s);
+    }
+
+    void tokenMustNameASessionOfItsOwnSubject_data() {
+        QTest::addColumn<bool>("ownSession");
+        QTest::newRow("the subject's own session") << true;
+        QTest::newRow("another account's session") << false;
+    }
+    void tokenMustNameASessionOfItsOwnSubject() {
+        QFETCH(bool, ownSession);
+        // With the signing key leaked, a member could pair the administrator's id with the
+        // member's own live session.
+        QTemporaryDir dir;
+        const QByteArray key(40, 'z');
+        QFile secret(dir.filePath(u"jwt.key"_s));
+        QVERIFY(secret.open(QIODevice::WriteOnly));
+        secret.write(key);
+        secret.close();
+        KernelProcess kernel;
+        QVERIFY(kernel.start({ u"--jwt-secret-file"_s, secret.fileName() }));
+        Rest rest(kernel.baseUrl());
+        const QJsonObject member = claims(rest.token(kMemberEmail));
+        const QJsonObject admin = claims(rest.token(kAdminEmail));
+
+        QJsonObject forged = admin;
+        forged.insert(u"sid"_s, (ownSession ? admin : member).value(u"sid"_s));
+        forged.insert(u"exp"_s, QDateTime::currentSecsSinceEpoch() + 600);
+        constexpr auto b64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+        const QByteArray input = QByteArray(R"({"alg":"HS256","typ":"JWT"})").toBase64(b64) + '.'
+            + QJsonDocument(forged).toJson(QJsonDocument::Compact).toBase64(b64);
+        const QByteArray token = input + '.'
+            + QMessageAuthenticationCode::hash(input, key, QCryptographicHash::Sha256).toBase64(b64);
+
+        QCOMPARE(rest.get(u"/v1/auth/me"_s, QString::fromLatin1(token)).status, ownSession ? 200 : 401);
+        Live live;
+        QCOMPARE(live.openAuthed(kernel.wsUrl(), QString::fromLatin1(token)), ownSession);
+    }
+
+    void failedSignInsAreThrottledPerAccountAndAddress_data() {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("status");
+        QTest::newRow("the guessing pair, even with the right password")
+            << kMemberEmail << u"127.0.0.2"_s << 429;
+        QTest::newRow("the same account from another address") << kMemberEmail << u"127.0.0.3"_s << 200;
+        QTest::newRow("another account from the guessing address")
+            << kAdminEmail << u"127.0.0.2"_s << 200;
+    }
+    void failedSignInsAreThrottledPerAccountAndAddress() {
+        QFETCH(QString, email);
+        QFETCH(QString, source);
+        QFETCH(int, status);
+        KernelProcess kernel;
+        QVERIFY(kernel.start({ u"--login-free-failures"_s, u"3"_s, u"--login-backoff"_s, u"600"_s }));
+        for (int attempt = 0; attempt < 3; ++attempt)
+            QCOMPARE(signIn(kernel, u"127.0.0.2"_s, kMemberEmail, u"wrong-guess"_s).status, 401);
+        // The fourth wrong guess is counted and starts the wait.
+        QCOMPARE(signIn(kernel, u"127.0.0.2"_s, kMemberEmail, u"wrong-guess"_s).status, 401);
+
+        const Reply reply = signIn(kernel, source, email, kDemoPassword);
+        QCOMPARE(reply.status, status);
+        if (status == 429)
+            QCOMPARE(reply.errorCode(), u"auth_throttled"_s);
+    }
+
+    void passwordHashingDoesNotHoldUpOtherRequests_data() {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("an unrelated request")
+            << QByteArray("GET /v1/auth/me HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
+            << QByteArray("HTTP/1.1 401");
+        QTest::newRow("a sign-in beyond the job limit")
+            << signInRequest(kMemberEmail, kDemoPassword) << QByteArray("HTTP/1.1 503");
+    }
+    void passwordHashingDoesNotHoldUpOtherRequests() {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, answer);
+        // A hash slow enough that a stalled event loop could not go unnoticed.
+        KernelProcess kernel;
+        QVERIFY(kernel.start({ u"--pbkdf2-iterations"_s, u"600000"_s, u"--max-hash-jobs"_s, u"1"_s }));
+        RawPeer slow;
+        QVERIFY(slow.connect(kernel.port()));
+        slow.write(signInRequest(kMemberEmail, kDemoPassword));
+
+        RawPeer other;
+        QVERIFY(other.connect(kernel.port()));
+        other.write(request);
+        QVERIFY2(other.waitFor(answer, 20000), other.received().constData());
+        // Answered while the first sign-in is still being checked.
+        QVERIFY(!slow.waitFor("HTTP/1.1", 0));
+        QVERIFY(slow.waitFor("HTTP/1.1 200", 20000));
+    }
+
+    void signInsExpire_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("refreshes"); // refreshes about a second apart that succeed
+        QTest::addColumn<int>("waitMs"); // then a pause before the refresh that must fail
+        QTest::newRow("left unused longer than the idle time")
+            << QStringList { u"--session-idle-timeout"_s, u"1"_s } << 0 << 2500;
+        QTest::newRow("kept in use past its lifetime")
+            << QStringList { u"--session-idle-timeout"_s, u"2"_s, u"--session-lifetime"_s, u"3"_s }
+            << 2 << 1500;
+    }
+    void signInsExpire() {
+        QFETCH(QStringList, options);
+        QFETCH(int, refreshes);
+        QFETCH(int, waitMs);
+        KernelProcess kernel;
+        QVERIFY(kernel.start(options));
+        Rest rest(kernel.baseUrl());
+        Reply tokens = rest.login(kMemberEmail, kDemoPassword);
+        QCOMPARE(tokens.status, 200);
+        for (int i = 0; i < refreshes; ++i) {
+            QTest::qWait(1000);
+            tokens = rest.post(u"/v1/auth/refresh"_s,
+                { { u"refresh_token"_s, tokens.json.value(u"refresh_token"_s) } });
+            QCOMPARE(tokens.status, 200);
+        }
+        QTest::qWait(waitMs);
+        const Reply expired = rest.post(
+            u"/v1/auth/refresh"_s, { { u"refresh_token"_s, tokens.json.value(u"refresh_token"_s) } });
+        QCOMPARE(expired.status, 401);
+        QCOMPARE(expired.errorCode(), u"session_expired"_s);
+        QCOMPARE(rest.get(u"/v1/auth/me"_s, tokens.json.value(u"access_token"_s).toString()).status, 401);
+    }
+
+    void scheduledDeletionsArePurged_data() {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("a restore after the purge date") << u"restore"_s;
+        QTest::newRow("by the maintenance timer") << u"timer"_s;
+        QTest::newRow("at the next start") << u"restart"_s;
+    }
+    void scheduledDeletionsArePurged() {
+        QFETCH(QString, when);
+        QTemporaryDir dir;
+        const QStringList options { u"--data"_s, dir.filePath(u"kernel.sqlite"_s), u"--deletion-grace"_s,
+            u"1"_s, u"--maintenance-interval"_s, when == u"timer"_s ? u"1"_s : u"3600"_s };
+        KernelProcess kernel;
+        QVERIFY(kernel.start(options));
+        QString memberId;
+        {
+            Rest rest(kernel.baseUrl());
+            const QString member = rest.token(kMemberEmail);
+            memberId = rest.get(u"/v1/auth/me"_s, member).json.value(u"id"_s).toString();
+            QCOMPARE(rest.del(u"/v1/me"_s, member).status, 200);
+        }
+        if (when == u"restart"_s) {
+            kernel.stop();
+            QTest::qWait(1500);
+            QVERIFY(kernel.start(options));
+        }
+        Rest rest(kernel.baseUrl());
+        const QString admin = rest.token(kAdminEmail);
+        const auto listed = [&] {
+            const QJsonArray list = rest.get(u"/v1/admin/identities"_s, admin).json.value(u"identities"_s).toArray();
+            // By id: a restart with --seed-demo makes a new demo member.
+            return std::any_of(list.begin(), list.end(), [&memberId](const QJsonValue& v) {
+                return v.toObject().value(u"id"_s).toString() == memberId;
+            });
+        };
+        if (when == u"restore"_s) {
+            QTest::qWait(1500);
+            const Reply restored = rest.login(kMemberEmail, kDemoPassword, true);
+            QCOMPARE(restored.status, 401);
+            QCOMPARE(restored.errorCode(), u"invalid_credentials"_s);
+        } else if (when == u"timer"_s) {
+            QTRY_VERIFY_WITH_TIMEOUT(!listed(), 10000);
+        }
+        QVERIFY(!listed());
     }
 
     void refusesPublicAddressWithoutFlag() {

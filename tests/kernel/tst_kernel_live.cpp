@@ -67,10 +67,13 @@ private Q_SLOTS:
         QVERIFY(error);
         QCOMPARE(error->value(u"type"_s).toString(), u"error"_s);
         QCOMPARE(error->value(u"code"_s).toString(), u"auth_required"_s);
-        QVERIFY(live.isConnected());
+        // Nothing else is served before sign-in: the client connects again and starts with auth.
+        QVERIFY(live.waitDisconnected());
 
-        live.send({ { u"type"_s, u"auth"_s }, { u"token"_s, m_member } });
-        const auto ack = live.next();
+        Live again;
+        QVERIFY(again.open(m_kernel.wsUrl()));
+        again.send({ { u"type"_s, u"auth"_s }, { u"token"_s, m_member } });
+        const auto ack = again.next();
         QVERIFY(ack);
         QCOMPARE(ack->value(u"type"_s).toString(), u"auth_ack"_s);
         const QJsonObject me = m_rest->get(u"/v1/auth/me"_s, m_member).json;
@@ -709,6 +712,83 @@ private Q_SLOTS:
         const auto off = live.waitFor(u"wechat_connection_status"_s);
         QVERIFY(off);
         QCOMPARE(off->value(u"connected"_s).toBool(true), false);
+    }
+
+    void wechatLinkIsManagedOnlyByItsOwnerOrAnAdministrator_data() {
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<bool>("unlink"); // else: read the link's config
+        QTest::addColumn<bool>("allowed");
+        for (const bool unlink : { false, true }) {
+            const char* action = unlink ? "unlink" : "read";
+            QTest::addRow("%s: the member who linked", action) << u"owner"_s << unlink << true;
+            QTest::addRow("%s: an administrator", action) << u"admin"_s << unlink << true;
+            QTest::addRow("%s: another member", action) << u"other"_s << unlink << false;
+        }
+    }
+    void wechatLinkIsManagedOnlyByItsOwnerOrAnAdministrator() {
+        QFETCH(QString, who);
+        QFETCH(bool, unlink);
+        QFETCH(bool, allowed);
+        KernelProcess kernel;
+        QVERIFY(kernel.start());
+        Rest rest(kernel.baseUrl());
+        const QString admin = rest.token(kAdminEmail);
+        const Reply created = rest.post(u"/v1/admin/identities"_s,
+            { { u"email"_s, u"second@demo.orvane.test"_s },
+                { u"initial_password"_s, u"second-member-pw"_s }, { u"role"_s, u"user"_s } },
+            admin);
+        QCOMPARE(created.status, 201);
+
+        Live owner;
+        QVERIFY(owner.openAuthed(kernel.wsUrl(), rest.token(kMemberEmail)));
+        owner.send({ { u"type"_s, u"wechat_connect_init"_s } });
+        const auto linked = owner.waitFor(u"wechat_config"_s);
+        QVERIFY(linked);
+        const QString botId = linked->value(u"botId"_s).toString();
+
+        Live other;
+        const QString token = who == u"admin"_s ? admin
+            : who == u"other"_s                 ? rest.token(u"second@demo.orvane.test"_s, u"second-member-pw"_s)
+                                                : rest.token(kMemberEmail);
+        QVERIFY(other.openAuthed(kernel.wsUrl(), token));
+        other.send({ { u"type"_s, u"wechat_config_update"_s }, { u"enabled"_s, !unlink } });
+        const auto answer = other.next();
+        QVERIFY(answer);
+        if (!allowed) {
+            QCOMPARE(answer->value(u"type"_s).toString(), u"error"_s);
+            QCOMPARE(answer->value(u"code"_s).toString(), u"forbidden"_s);
+            QVERIFY(!QJsonDocument(*answer).toJson().contains(botId.toUtf8()));
+        } else if (unlink) {
+            QCOMPARE(answer->value(u"status"_s).toString(), u"disconnected"_s);
+        } else {
+            QCOMPARE(answer->value(u"botId"_s).toString(), botId);
+        }
+
+        // The link is gone only after an allowed unlink.
+        owner.send({ { u"type"_s, u"wechat_config_update"_s }, { u"enabled"_s, true } });
+        const auto state = owner.next();
+        QVERIFY(state);
+        QCOMPARE(state->value(u"botId"_s).toString(), allowed && unlink ? QString() : botId);
+    }
+
+    void wechatConversationIdsAreReserved_data() {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("start_session") << u"start_session"_s;
+        QTest::newRow("first user_input") << u"user_input"_s;
+    }
+    void wechatConversationIdsAreReserved() {
+        QFETCH(QString, type);
+        const QString adminId = m_rest->get(u"/v1/auth/me"_s, m_rest->token(kAdminEmail))
+                                    .json.value(u"id"_s)
+                                    .toString();
+        Live live;
+        QVERIFY(live.openAuthed(m_kernel.wsUrl(), m_member));
+        const QString taken = u"wechat-"_s + adminId;
+        live.send({ { u"type"_s, type }, { u"sessionId"_s, taken }, { u"text"_s, u"hi"_s } });
+        const auto error = live.next();
+        QVERIFY(error);
+        QCOMPARE(error->value(u"code"_s).toString(), u"invalid_event"_s);
+        QCOMPARE(m_rest->get(u"/v1/sessions/"_s + taken, m_member).status, 404);
     }
 };
 
