@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace orvane {
 
 WechatQrCode::WechatQrCode(QQuickItem* parent)
@@ -26,7 +28,10 @@ void WechatQrCode::paint(QPainter* painter)
 {
     if (m_modules.isNull())
         return;
-    const qreal side = qMin(width(), height());
+    // Whole pixels per module: every module is drawn the same size.
+    const int modules = m_modules.width();
+    const qreal fit = qMin(width(), height());
+    const qreal side = fit >= modules ? std::floor(fit / modules) * modules : fit;
     painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter->drawImage(QRectF((width() - side) / 2, (height() - side) / 2, side, side), m_modules);
 }

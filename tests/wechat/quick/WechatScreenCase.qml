@@ -14,6 +14,11 @@ Item {
     property bool expectCompact: false
     property string label
 
+    // The window's canvas, as in the app.
+    Rectangle {
+        anchors.fill: parent
+        color: OrvaneTheme.tokens.canvasStart
+    }
     WechatConnectScreen {
         id: screen
         width: parent.width
