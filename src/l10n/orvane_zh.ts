@@ -122,4 +122,30 @@ Allow %1 %2? [y]es once, [s]ession, [a]lways, [n]o: </source>
         <translation>会话：%1</translation>
     </message>
 </context>
+<context>
+    <name>Account</name>
+    <message>
+        <source>Current password is incorrect</source>
+        <translation>当前密码不正确</translation>
+    </message>
+    <message>
+        <source>Password does not meet policy</source>
+        <translation>密码不符合安全要求</translation>
+    </message>
+</context>
+<context>
+    <name>WeChat</name>
+    <message>
+        <source>Session expired - re-scan to reconnect.</source>
+        <translation>会话已过期——请重新扫码连接。</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t start the connection. Tap to try again.</source>
+        <translation>无法发起连接，请点击重试。</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach the server. Try again.</source>
+        <translation>无法连接服务器，请重试。</translation>
+    </message>
+</context>
 </TS>

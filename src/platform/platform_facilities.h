@@ -58,11 +58,14 @@ public:
     virtual QString savePng(const QByteArray& png, const QString& fileName) = 0;
 };
 
-/// Hands text to other applications (on the desktop: the clipboard).
+/// Hands text and pictures to other applications (on the desktop: the clipboard).
 class ShareSheet {
 public:
     virtual ~ShareSheet() = default;
     virtual void shareText(const QString& text) = 0;
+    /// Offers the picture in the file at `path`, with `text` where the platform shows one.
+    /// False when it could not be offered.
+    virtual bool shareImageFile(const QString& path, const QString& text) = 0;
 };
 
 /// The speech recognizer's availability; dictation itself plugs in behind it.

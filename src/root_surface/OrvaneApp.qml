@@ -44,10 +44,17 @@ ApplicationWindow {
         }
         if (name !== "/admin")
             return
-        const page = routes.push("qrc:/Orvane/App/RoutePlaceholderPage.qml",
-                                 { objectName: "adminPage", title: qsTr("Admin") })
-        if (page)
-            page.back.connect(() => routes.pop())
+        routes.push("qrc:/Orvane/Admin/AdminPage.qml")
+    }
+
+    /// Pushes a page (by address) over the gates; the page pops itself with its back action.
+    function pushPage(url, properties) {
+        return routes.push(url, properties || {})
+    }
+
+    /// A transient notice at the top of the window.
+    function showNotice(message, title) {
+        appNotice.show(message, undefined, title)
     }
 
     /// The chat page for `sessionId`; with `replace` it takes the place of the page on top.

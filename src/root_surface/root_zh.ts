@@ -8,11 +8,4 @@
         <translation>管理</translation>
     </message>
 </context>
-<context>
-    <name>RoutePlaceholderPage</name>
-    <message>
-        <source>Back</source>
-        <translation>返回</translation>
-    </message>
-</context>
 </TS>

@@ -1,5 +1,7 @@
 #include "startup/app_main.h"
 
+#include "account/account_bindings.h"
+#include "admin/admin_bindings.h"
 #include "auth/application/auth_controller.h"
 #include "chat/application/chat_controller.h"
 #include "chat/data/draft_store.h"
@@ -86,10 +88,13 @@ QString bootstrapApp(ServiceRegistry& registry, std::optional<QString> lockedSer
     hooks.first = [](ServiceRegistry& r) {
         PrivacyBindings::registerIn(r, ConsentStore::open(r.find<PreferenceStore>()));
     };
-    // Account and administration controllers arrive with their screens; updates come before
-    // the theme and language controllers; the composer drafts follow the conversations.
+    // Account and administration controllers are created when a screen first asks; updates
+    // come before the theme and language controllers; the composer drafts follow the
+    // conversations.
     const QString drafts = draftsFile.value_or(DraftStore::defaultFilePath());
-    hooks.beforeShell = [drafts](ServiceRegistry& r) {
+    hooks.beforeShell = [drafts, texts](ServiceRegistry& r) {
+        AccountBindings::registerIn(r, texts);
+        AdminBindings::registerIn(r, texts);
         UpdatesBindings::registerIn(r);
         registerDrafts(r, drafts);
     };
@@ -107,6 +112,9 @@ bool appMain(QQmlApplicationEngine& engine, PlatformChannels& channels)
     bootstrapApp(registry);
     // Screens open links through the host's launcher (answers' links, policy pages).
     registry.put<UrlLauncher>(channels.take<UrlLauncher>(QString::fromUtf16(facility::urlLauncher)));
+    // The WeChat screen saves and shares its QR code through them.
+    registry.put<PhotoSaver>(channels.take<PhotoSaver>(QString::fromUtf16(facility::photoSaver)));
+    registry.put<ShareSheet>(channels.take<ShareSheet>(QString::fromUtf16(facility::share)));
     setAppRegistry(&registry);
 
     // Every control takes its look from the theme kit, which builds on the Basic style; the

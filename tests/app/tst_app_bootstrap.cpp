@@ -1,3 +1,9 @@
+#include "account/application/password_change_controller.h"
+#include "account/application/profile_controller.h"
+#include "account/application/usage_controller.h"
+#include "account/data/account_api.h"
+#include "admin/application/admin_controller.h"
+#include "admin/data/admin_api.h"
 #include "chat/application/chat_controller.h"
 #include "chat/data/draft_store.h"
 #include "core/kernel_api/kernel_api_config.h"
@@ -38,6 +44,16 @@ private Q_SLOTS:
         // Consent first (after the platform stores), before the configuration.
         QCOMPARE(at(typeid(ConsentController)), 2);
         QCOMPARE(at(typeid(KernelApiConfig)), 3);
+        // Account and administration after the dispatcher and before updates, created only
+        // when a screen first asks.
+        QVERIFY(at(typeid(TenantEventDispatcher)) < at(typeid(AccountApi)));
+        const std::vector<std::type_index> accountEntries { typeid(AccountApi), typeid(ProfileController),
+            typeid(PasswordChangeController), typeid(UsageController), typeid(AdminApi), typeid(AdminController) };
+        for (std::size_t i = 0; i < accountEntries.size(); ++i)
+            QCOMPARE(at(accountEntries[i]), at(typeid(AccountApi)) + qsizetype(i));
+        QCOMPARE(at(typeid(UpdateController)), at(typeid(AdminController)) + 1);
+        QVERIFY(!registry.isCreated<AccountApi>());
+        QVERIFY(!registry.isCreated<AdminController>());
         // Updates after the dispatcher, then theme, language and shell last.
         QVERIFY(at(typeid(TenantEventDispatcher)) < at(typeid(UpdateController)));
         QVERIFY(at(typeid(UpdateController)) < at(typeid(ThemeController)));

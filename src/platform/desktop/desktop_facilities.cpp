@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -81,6 +82,15 @@ public:
 class ClipboardShareSheet final : public ShareSheet {
 public:
     void shareText(const QString& text) override { QGuiApplication::clipboard()->setText(text); }
+    // Linux has no share sheet: the picture goes on the clipboard, ready to paste.
+    bool shareImageFile(const QString& path, const QString&) override
+    {
+        const QImage image(path);
+        if (image.isNull())
+            return false;
+        QGuiApplication::clipboard()->setImage(image);
+        return true;
+    }
 };
 
 /// Dictation is not part of this build yet: the recognizer reports itself unavailable, and

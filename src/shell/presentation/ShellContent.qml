@@ -2,9 +2,10 @@ import QtQuick
 import Orvane.ThemeKit
 import Orvane.Shell
 import Orvane.Sessions
+import Orvane.Account
+import Orvane.WeChat
 
-// The selected destination's page inside its content frame. Destinations whose pages have
-// not arrived yet show their frame with an empty body.
+// The selected destination's page inside its content frame.
 Item {
     id: content
     objectName: "shellContent"
@@ -16,7 +17,9 @@ Item {
         title: content.title
         scrollable: ShellModel.destination !== "conversations"
         expandBody: ShellModel.destination === "conversations"
-        body: ShellModel.destination === "conversations" ? conversations : emptyBody
+        body: ShellModel.destination === "conversations" ? conversations
+            : ShellModel.destination === "account" ? accountHub
+            : ShellModel.destination === "wechat" ? wechat : emptyBody
     }
 
     // Kept while another destination shows, so the list keeps its place; it refreshes when it
@@ -24,6 +27,19 @@ Item {
     ConversationListPage {
         id: conversations
         visible: ShellModel.destination === "conversations"
+    }
+    AccountHubPage {
+        id: accountHub
+        visible: ShellModel.destination === "account"
+    }
+    // Made afresh on each visit: the WeChat screen always starts disconnected.
+    Loader {
+        id: wechat
+        objectName: "wechatDestination"
+        active: ShellModel.destination === "wechat"
+        visible: active
+        implicitHeight: item ? item.implicitHeight : 0
+        sourceComponent: WechatConnectScreen {}
     }
     Item {
         id: emptyBody
