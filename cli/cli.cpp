@@ -17,6 +17,7 @@ QCoro::Task<int> run(Invocation inv)
     // --email signs in for this one command: nothing is read from or written to the keychain.
     const bool remembered = !inv.email || inv.command == u"login";
     Engine engine(inv.server, remembered);
+    co_await engine.adoptEarlierSession();
     // Whether a session is kept is read before the restore, which drops one the server rejects.
     bool kept = false;
     if (!inv.email && inv.command != u"login" && inv.command != u"logout")

@@ -11,20 +11,52 @@
 #include "sessions/sessions_bindings.h"
 #include "transport/transport_bindings.h"
 
+#include <QUrl>
+
 #include <memory>
 
 namespace orvane::cli {
 
 Engine::Engine(const QString& server, bool remembered)
     : m_config(KernelApiConfig::withBase(server))
+    , m_remembered(remembered)
 {
     if (remembered) {
-        m_registry.put<PreferenceStore>(std::make_shared<SettingsPreferenceStore>());
+        // The command line's own settings: what it records never touches the app's session.
+        auto preferences = std::make_shared<SettingsPreferenceStore>(SettingsPreferenceStore::Owner::CommandLine);
+        m_registry.put<PreferenceStore>(std::move(preferences));
         // One keychain entry per server: a session belongs to the server that issued it.
         m_registry.put<SecureStore>(std::make_shared<KeychainSecureStore>(QStringLiteral("Orvane CLI ") + m_config.baseUrl));
     } else {
         m_registry.put<PreferenceStore>(std::make_shared<MemoryPreferenceStore>());
         m_registry.put<SecureStore>(std::make_shared<MemorySecureStore>());
+    }
+}
+
+QCoro::Task<void> Engine::adoptEarlierSession()
+{
+    auto& preferences = m_registry.find<PreferenceStore>();
+    const QString looked = QStringLiteral("orvane.cli.earlier_session_looked_for@")
+        + QString::fromLatin1(QUrl::toPercentEncoding(m_config.baseUrl));
+    if (!m_remembered || preferences.contains(looked))
+        co_return;
+    auto& secure = m_registry.find<SecureStore>();
+    std::optional<QString> token;
+    try {
+        token = co_await secure.read(SecureTokenStore::key);
+    } catch (const SecureStoreException&) {
+        co_return; // no keychain this time: looked for again on a later run
+    }
+    preferences.setValue(looked, true);
+    if (!token)
+        co_return;
+    const QString server = m_config.baseUrl;
+    SecureTokenStore store(
+        secure, preferences, [server] { return server; }, server);
+    co_await store.writeRefreshToken(*token);
+    try {
+        co_await secure.remove(SecureTokenStore::key);
+    } catch (const SecureStoreException&) {
     }
 }
 
@@ -34,12 +66,10 @@ QCoro::Task<bool> Engine::keepsSession()
         const std::optional<QString> token = co_await m_registry.find<SecureTokenStore>().readRefreshToken();
         co_return token.has_value();
     }
-    auto& preferences = m_registry.find<PreferenceStore>();
-    // A copy left in the preferences by an earlier installation counts; the restore moves it.
-    if (preferences.value(SecureTokenStore::key).isValid())
-        co_return true;
-    // Without that copy a token store only reads, so one of its own asks the keychain here.
-    SecureTokenStore probe(m_registry.find<SecureStore>(), preferences);
+    // Before start() a token store of its own asks, for this server only.
+    const QString server = m_config.baseUrl;
+    SecureTokenStore probe(
+        m_registry.find<SecureStore>(), m_registry.find<PreferenceStore>(), [server] { return server; }, server);
     const std::optional<QString> token = co_await probe.readRefreshToken();
     co_return token.has_value();
 }

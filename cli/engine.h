@@ -19,12 +19,18 @@ namespace orvane::cli {
 /// over the stores this command may use.
 class Engine {
 public:
-    /// Registers the stores. A remembered sign-in keeps its preferences in the settings and its
-    /// token in the server's own keychain entry; otherwise both live in memory for this run.
+    /// Registers the stores. A remembered sign-in keeps its preferences in the command line's own
+    /// settings (never the app's) and its token in the server's own keychain entry; otherwise
+    /// both live in memory for this run.
     Engine(const QString& server, bool remembered);
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    /// A session kept before the command line had settings of its own sits in this server's
+    /// keychain service under the token store's earlier key (its record was in the app's
+    /// settings): moves it, once per server, to the server's entry, so the update signs nobody
+    /// out. Quiet without a keychain.
+    QCoro::Task<void> adoptEarlierSession();
     /// Whether a session is kept for this server: before start() read from the stores directly,
     /// after it from the auth feature's token store. The restore start() begins drops a session
     /// the server rejects, so whether there was one is asked before.
@@ -40,6 +46,7 @@ public:
 
 private:
     KernelApiConfig m_config;
+    bool m_remembered = false;
     ServiceRegistry m_registry;
 };
 

@@ -1,5 +1,6 @@
 #include "invocation.h"
 
+#include "core/kernel_api/kernel_api_config.h"
 #include "onboarding/domain/server_catalog.h"
 
 #include <QMap>
@@ -10,8 +11,9 @@ using namespace Qt::StringLiterals;
 QString usageText()
 {
     return QStringLiteral(
-        "usage: orvane [--server URL] [--email ADDRESS] [--password-stdin] COMMAND [ARGS]\n"
+        "usage: orvane [--server URL] [--insecure] [--email ADDRESS] [--password-stdin] COMMAND [ARGS]\n"
         "  --server URL        the workspace server; default $ORVANE_SERVER, else the build's locked server\n"
+        "  --insecure          allow a plain http server on another machine (password and messages unencrypted)\n"
         "  --email ADDRESS     sign in as this account for this one command\n"
         "  --password-stdin    read the password from the first line of standard input\n"
         "commands:\n"
@@ -51,6 +53,8 @@ std::optional<Invocation> parse(const QStringList& args, QString& error)
             inv.email = *v;
         } else if (a == u"--password-stdin") {
             inv.passwordStdin = true;
+        } else if (a == u"--insecure") {
+            inv.insecure = true;
         } else if (a.startsWith(u"--")) {
             error = QStringLiteral("unknown option %1").arg(a);
             return std::nullopt;
@@ -96,6 +100,12 @@ std::optional<Invocation> parse(const QStringList& args, QString& error)
         }
     }
     inv.server = ServerCatalog::builtIn().canonicalize(inv.server.trimmed());
+    if (KernelApiConfig::isUnencryptedRemote(inv.server) && !inv.insecure) {
+        error = QStringLiteral("%1 uses plain http: your password and conversations would cross the network "
+                               "unencrypted. Use https, or add --insecure to connect anyway.")
+                    .arg(inv.server);
+        return std::nullopt;
+    }
     const QMap<QString, int> arity { { u"login"_s, 0 }, { u"logout"_s, 0 }, { u"whoami"_s, 0 }, { u"sessions"_s, 0 },
         { u"history"_s, 1 }, { u"rename"_s, 2 }, { u"pin"_s, 1 }, { u"unpin"_s, 1 }, { u"delete"_s, 1 } };
     if (inv.command == u"chat") {

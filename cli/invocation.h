@@ -12,6 +12,7 @@ struct Invocation {
     QString server;
     std::optional<QString> email;
     bool passwordStdin = false;
+    bool insecure = false; ///< plain http to another machine was asked for explicitly
     QString command;
     QStringList arguments; ///< positional arguments of the command
     std::optional<QString> sessionId;

@@ -26,7 +26,7 @@ TurnPrinter::TurnPrinter(ChatController& chat, const Invocation& inv, SessionSta
                 writeOut(delta->delta);
         } else if (const auto* call = std::get_if<ToolCall>(&event)) {
             if (!m_inv.json)
-                writeErr(u"\n[%1]\n"_s.arg(systemTexts().chatToolCallLabel(call->toolName)));
+                writeErr(u"\n[%1]\n"_s.arg(terminalSafe(systemTexts().chatToolCallLabel(call->toolName), true)));
         } else if (std::holds_alternative<AnswerReplace>(event)) {
             if (!m_inv.json)
                 writeErr(u"\n[answer replaced]\n"_s);
@@ -54,8 +54,13 @@ void TurnPrinter::answerPermission()
     if (policy.isEmpty())
         policy = stdinIsTerminal() ? QStringLiteral("ask") : QStringLiteral("deny");
     if (policy == u"ask") {
+        // What is asked stands on lines of its own, each made harmless, before the question: a
+        // name or input cannot rewrite the line the user answers.
         const QString input = QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(request->input)).toJson(QJsonDocument::Compact));
-        const auto choice = prompt(tr(QT_TRANSLATE_NOOP("Cli", "\nAllow %1 %2? [y]es once, [s]ession, [a]lways, [n]o: ")).arg(request->toolName, input), false);
+        writeErr(QLatin1Char('\n') + tr(QT_TRANSLATE_NOOP("Cli", "The agent asks to run a tool.")) + QLatin1Char('\n'));
+        writeErr(tr(QT_TRANSLATE_NOOP("Cli", "Tool: %1")).arg(terminalSafe(request->toolName, true)) + QLatin1Char('\n'));
+        writeErr(tr(QT_TRANSLATE_NOOP("Cli", "Input: %1")).arg(terminalSafe(input, true)) + QLatin1Char('\n'));
+        const auto choice = prompt(tr(QT_TRANSLATE_NOOP("Cli", "Allow it? [y]es once, [s]ession, [a]lways, [n]o: ")), false);
         const QString c = choice.value_or(QString()).trimmed().toLower();
         policy = c.startsWith(u'y') ? u"allow"_s : c.startsWith(u's') ? u"allow-session"_s
             : c.startsWith(u'a')                                      ? u"allow-always"_s

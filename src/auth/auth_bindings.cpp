@@ -18,7 +18,12 @@ KernelApiHttpClient& AuthBindings::registerIn(
 {
     auto& preferences = registry.find<PreferenceStore>();
     auto& secure = registry.find<SecureStore>();
-    auto& tokenStore = registry.put(std::make_shared<SecureTokenStore>(secure, preferences));
+    // Tokens are kept per server: the one requests go to now, which the client (made next)
+    // knows. The run starts on its home server, which owns tokens stored before that.
+    auto clientSlot = std::make_shared<KernelApiHttpClient*>(nullptr);
+    auto& tokenStore = registry.put(std::make_shared<SecureTokenStore>(
+        secure, preferences, [clientSlot] { return *clientSlot ? (*clientSlot)->baseUrl() : QString(); },
+        config.baseUrl));
     auto& sessionStore = registry.put(std::make_shared<AuthSessionStore>(preferences));
 
     // The client asks the controller for its token; the controller needs the client first,
@@ -29,6 +34,7 @@ KernelApiHttpClient& AuthBindings::registerIn(
             throw std::logic_error("accessTokenProvider used before the AuthController exists");
         return (*controllerSlot)->currentToken();
     }));
+    *clientSlot = &client;
     auto& api = registry.put(std::make_shared<AuthApi>(client));
     auto controller = std::make_shared<AuthController>(
         api, config, client, sessionStore, tokenStore, std::move(localizations));

@@ -112,10 +112,20 @@
         <translation>没有 ID 为 %1 的会话。</translation>
     </message>
     <message>
-        <source>
-Allow %1 %2? [y]es once, [s]ession, [a]lways, [n]o: </source>
-        <translation>
-允许 %1 %2？[y] 仅此一次，[s] 本会话，[a] 始终，[n] 拒绝：</translation>
+        <source>The agent asks to run a tool.</source>
+        <translation>智能体请求运行工具。</translation>
+    </message>
+    <message>
+        <source>Tool: %1</source>
+        <translation>工具：%1</translation>
+    </message>
+    <message>
+        <source>Input: %1</source>
+        <translation>输入：%1</translation>
+    </message>
+    <message>
+        <source>Allow it? [y]es once, [s]ession, [a]lways, [n]o: </source>
+        <translation>是否允许？[y] 仅此一次，[s] 本会话，[a] 始终，[n] 拒绝：</translation>
     </message>
     <message>
         <source>Conversation: %1</source>

@@ -4,9 +4,9 @@
 
 namespace orvane {
 
-SettingsPreferenceStore::SettingsPreferenceStore()
-    : m_settings(std::make_unique<QSettings>(
-        QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orvane"), QStringLiteral("Orvane")))
+SettingsPreferenceStore::SettingsPreferenceStore(Owner owner)
+    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orvane"),
+        owner == Owner::App ? QStringLiteral("Orvane") : QStringLiteral("orvane-cli")))
 {
 }
 

@@ -32,8 +32,14 @@ public:
 /// QSettings in the platform's native format at its standard location.
 class SettingsPreferenceStore final : public PreferenceStore {
 public:
-    /// The application's own store (organisation "Orvane", application "Orvane").
-    SettingsPreferenceStore();
+    /// Whose store: the desktop app's, or the command-line client's, which is kept apart so
+    /// that neither program reads or removes what the other recorded.
+    enum class Owner {
+        App,
+        CommandLine
+    };
+    /// The owner's store (organisation "Orvane", application "Orvane" or "orvane-cli").
+    explicit SettingsPreferenceStore(Owner owner = Owner::App);
     /// A store in an INI file of its own (tests, tools).
     explicit SettingsPreferenceStore(const QString& iniFilePath);
     ~SettingsPreferenceStore() override;

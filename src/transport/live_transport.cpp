@@ -115,6 +115,10 @@ void LiveTransport::openSocket(const QString& accessToken)
         return;
     }
     auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    // Qt takes frames and messages of up to 2 GiB: a server that sends more than any real
+    // event closes the socket (1009, too much data) rather than filling memory.
+    socket->setMaxAllowedIncomingFrameSize(quint64(m_config.maxMessageBytes));
+    socket->setMaxAllowedIncomingMessageSize(quint64(m_config.maxMessageBytes));
     m_socket = socket;
     QObject::connect(socket, &QWebSocket::textMessageReceived, this, &LiveTransport::onTextMessage);
     QObject::connect(socket, &QWebSocket::disconnected, this, [this, socket] { onDrop(socket); });

@@ -189,7 +189,8 @@ struct AuthClient {
         http = std::make_unique<KernelApiHttpClient>(config, [this] { return controller ? controller->currentToken() : std::nullopt; });
         api = std::make_unique<AuthApi>(*http);
         sessionStore = std::make_unique<AuthSessionStore>(preferences);
-        tokenStore = std::make_unique<SecureTokenStore>(secureStore ? *secureStore : secure, preferences);
+        tokenStore = std::make_unique<SecureTokenStore>(
+            secureStore ? *secureStore : secure, preferences, [this] { return http->baseUrl(); }, config.baseUrl);
         controller = std::make_unique<AuthController>(*api, config, *http, *sessionStore, *tokenStore);
     }
 

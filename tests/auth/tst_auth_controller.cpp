@@ -330,6 +330,34 @@ private Q_SLOTS:
         QCOMPARE(stateChanges.count(), 1);
     }
 
+    // A session belongs to the server that issued it: pointed at another server, the client
+    // holds no token for it, and neither the access nor the refresh token goes there.
+    void changingServerEndsTheSession()
+    {
+        AuthBackend home;
+        AuthBackend other;
+        AuthClient client(home.server.baseUrl());
+        client.start();
+        QVERIFY(await(client.controller->login(home.email, home.password, true)));
+        const QString homeRefreshToken = home.refreshToken;
+
+        client.http->setBaseUrl(other.server.baseUrl());
+        QCOMPARE(client.controller->state.get(), AuthState(SignedOut {}));
+        QCOMPARE(client.controller->currentToken(), std::nullopt);
+        QVERIFY(!client.controller->isRefreshScheduled());
+        const auto [_, failure] = run(client.http->getJson(u"/v1/sessions"_s));
+        QVERIFY(failure);
+        const RefreshOutcome outcome = await(client.controller->refreshAccessToken());
+        QVERIFY(std::holds_alternative<RefreshAuthRejected>(outcome));
+        QCOMPARE(other.server.requests().size(), 1);
+        QVERIFY(!other.server.requests().first().hasHeader("Authorization"));
+        QCOMPARE(other.server.count(kRefreshPath), 0);
+
+        // The home server's session is still kept for it.
+        client.http->setBaseUrl(home.server.baseUrl());
+        QCOMPARE(client.storedRefreshToken(), std::optional<QString>(homeRefreshToken));
+    }
+
     void refreshRunningAcrossSignOutDoesNotRevive()
     {
         AuthBackend backend;

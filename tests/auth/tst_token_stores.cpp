@@ -12,24 +12,33 @@ using namespace orvane::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-// An in-memory keychain that counts how often it is read and can refuse writes.
+// An in-memory keychain that counts how often it is read and can refuse writes, or be
+// missing altogether.
 class CountingSecureStore final : public SecureStore {
 public:
     QCoro::Task<std::optional<QString>> read(QString key) override
     {
         ++reads;
+        if (missing)
+            throw SecureStoreException("no keychain service");
         return m_values.read(std::move(key));
     }
     QCoro::Task<void> write(QString key, QString value) override
     {
-        if (refuseWrites)
+        if (refuseWrites || missing)
             throw SecureStoreException("keychain locked");
         return m_values.write(std::move(key), std::move(value));
     }
-    QCoro::Task<void> remove(QString key) override { return m_values.remove(std::move(key)); }
+    QCoro::Task<void> remove(QString key) override
+    {
+        if (missing)
+            throw SecureStoreException("no keychain service");
+        return m_values.remove(std::move(key));
+    }
 
     int reads = 0;
     bool refuseWrites = false;
+    bool missing = false;
 
 private:
     MemorySecureStore m_values;
@@ -126,6 +135,103 @@ private Q_SLOTS:
         SecureTokenStore fourthRun(keychain, preferences);
         QCOMPARE(await(fourthRun.readRefreshToken()), std::nullopt);
         QCOMPARE(keychain.reads, 1);
+    }
+
+    // However the token came to be held, every read of it yields it: a refresh that finds
+    // nothing signs the user out.
+    void everyReadYieldsTheToken_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::newRow("kept in the keychain") << u"keychain"_s;
+        QTest::newRow("written without a keychain") << u"no keychain"_s;
+        QTest::newRow("written after the keychain refused it") << u"refused write"_s;
+        QTest::newRow("legacy copy moved without a keychain") << u"legacy without keychain"_s;
+        QTest::newRow("legacy copy moved into the keychain") << u"legacy"_s;
+    }
+    void everyReadYieldsTheToken()
+    {
+        QFETCH(QString, setup);
+        CountingSecureStore keychain;
+        MemoryPreferenceStore preferences;
+        SecureTokenStore store(keychain, preferences);
+        keychain.missing = setup == u"no keychain" || setup == u"legacy without keychain";
+        if (setup.startsWith(u"legacy")) {
+            preferences.setValue(SecureTokenStore::key, u"refresh-1"_s);
+        } else if (setup == u"refused write") {
+            QVERIFY(await(store.writeRefreshToken(u"refresh-0"_s)));
+            keychain.refuseWrites = true;
+            QVERIFY(!await(store.writeRefreshToken(u"refresh-1"_s)));
+        } else {
+            QCOMPARE(await(store.writeRefreshToken(u"refresh-1"_s)), setup == u"keychain");
+        }
+        for (int read = 1; read <= 3; ++read) {
+            const std::optional<QString> token = await(store.readRefreshToken());
+            QVERIFY2(token == std::optional<QString>(u"refresh-1"_s), qPrintable(u"read %1"_s.arg(read)));
+        }
+        QVERIFY(!preferences.contains(SecureTokenStore::key));
+    }
+
+    // A token is handed back only for the server that issued it. What was kept before tokens
+    // were tied to a server belongs to the home server and moves to its entry once.
+    void tokensBelongToTheirServer_data()
+    {
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<bool>("readOnHome");
+        QTest::addColumn<bool>("keychain");
+        for (const bool onHome : { true, false }) {
+            const char* where = onHome ? "read on the home server" : "read on another server";
+            QTest::addRow("this store's entry, %s", where) << u"entry"_s << onHome << true;
+            QTest::addRow("earlier keychain entry, %s", where) << u"earlier entry"_s << onHome << true;
+            QTest::addRow("earlier clear-text copy, %s", where) << u"clear text"_s << onHome << true;
+            QTest::addRow("this run's memory, %s", where) << u"entry"_s << onHome << false;
+        }
+    }
+    void tokensBelongToTheirServer()
+    {
+        QFETCH(QString, kept);
+        QFETCH(bool, readOnHome);
+        QFETCH(bool, keychain);
+        const QString home = u"https://home.example:7443"_s;
+        const QString other = u"https://other.example:7443"_s;
+        QString server = home;
+        CountingSecureStore secure;
+        secure.missing = !keychain;
+        MemoryPreferenceStore preferences;
+        const auto storeOf = [&] { return std::make_unique<SecureTokenStore>(
+                                       secure, preferences, [&server] { return server; }, home); };
+        auto store = storeOf();
+        if (kept == u"entry") {
+            QCOMPARE(await(store->writeRefreshToken(u"home-token"_s)), keychain);
+        } else if (kept == u"earlier entry") {
+            awaitVoid(secure.write(SecureTokenStore::key, u"home-token"_s));
+            preferences.setValue(SecureTokenStore::storedMarkerKey, true);
+        } else {
+            preferences.setValue(SecureTokenStore::key, u"home-token"_s);
+        }
+
+        if (!readOnHome) {
+            server = other;
+            QCOMPARE(await(store->readRefreshToken()), std::nullopt);
+            QCOMPARE(await(store->writeRefreshToken(u"other-token"_s)), keychain);
+            QCOMPARE(await(store->readRefreshToken()), std::optional<QString>(u"other-token"_s));
+            server = home;
+        }
+        QCOMPARE(await(store->readRefreshToken()), std::optional<QString>(u"home-token"_s));
+        QVERIFY(!preferences.contains(SecureTokenStore::key));
+        if (!keychain)
+            return;
+        // Moved for good: the earlier places are empty, and a later run finds it where it went.
+        QVERIFY(!preferences.contains(SecureTokenStore::storedMarkerKey));
+        QCOMPARE(await(secure.read(SecureTokenStore::key)), std::nullopt);
+        QCOMPARE(await(secure.read(SecureTokenStore::keyFor(home))), std::optional<QString>(u"home-token"_s));
+        auto later = storeOf();
+        QCOMPARE(await(later->readRefreshToken()), std::optional<QString>(u"home-token"_s));
+        server = other;
+        QCOMPARE(await(later->readRefreshToken()), readOnHome ? std::nullopt : std::optional<QString>(u"other-token"_s));
+        // Signing out of one server leaves the other's session alone.
+        awaitVoid(later->clear());
+        server = home;
+        QCOMPARE(await(later->readRefreshToken()), std::optional<QString>(u"home-token"_s));
     }
 
     void withoutKeychainNothingIsWrittenInClear()

@@ -1,5 +1,6 @@
 #include "core/kernel_api/kernel_api_config.h"
 #include "core/kernel_api/kernel_api_endpoints.h"
+#include "core/kernel_api/kernel_api_error.h"
 
 #include <QTest>
 
@@ -59,7 +60,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("sessions") << sessionsList() << u"/v1/sessions?limit=100"_s;
         QTest::newRow("sessions cursor") << sessionsList(u"a b&c"_s) << u"/v1/sessions?limit=100&cursor=a%20b%26c"_s;
-        QTest::newRow("session id as given") << sessionById(u"s/1"_s) << u"/v1/sessions/s/1"_s;
+        QTest::newRow("session id uuid") << sessionById(u"0f8e2a34-5b6c-4d7e-8f90-a1b2c3d4e5f6"_s)
+                                         << u"/v1/sessions/0f8e2a34-5b6c-4d7e-8f90-a1b2c3d4e5f6"_s;
+        QTest::newRow("session id with slash") << sessionById(u"s/1"_s) << u"/v1/sessions/s%2F1"_s;
+        QTest::newRow("session id climbing to admin")
+            << sessionTranscript(u"../../admin/identities/X?x="_s)
+            << u"/v1/sessions/..%2F..%2Fadmin%2Fidentities%2FX%3Fx%3D/transcript?limit=50"_s;
+        QTest::newRow("session id with fragment and percent")
+            << sessionById(u"a#b%2F c"_s) << u"/v1/sessions/a%23b%252F%20c"_s;
+        QTest::newRow("session id not ascii") << sessionById(u"\u00e9t\u00e9"_s) << u"/v1/sessions/%C3%A9t%C3%A9"_s;
+        QTest::newRow("admin id climbing") << adminIdentityRole(u"../me"_s) << u"/v1/admin/identities/..%2Fme/role"_s;
         QTest::newRow("transcript newest") << sessionTranscript(u"s1"_s) << u"/v1/sessions/s1/transcript?limit=50"_s;
         QTest::newRow("transcript after")
             << sessionTranscript(u"s1"_s, u"c9"_s, TranscriptDirection::After)
@@ -76,6 +86,25 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, expected);
         QCOMPARE(path, expected);
+    }
+
+    // Dot segments are resolved by URLs and servers even when percent-encoded, and an empty
+    // id would name the whole collection: none of them is sent.
+    void idsThatCannotBeOneSegment_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("dot") << u"."_s;
+        QTest::newRow("two dots") << u".."_s;
+    }
+    void idsThatCannotBeOneSegment()
+    {
+        using namespace KernelApiEndpoints;
+        QFETCH(QString, id);
+        QVERIFY_THROWS_EXCEPTION(ClientErrorException, sessionById(id));
+        QVERIFY_THROWS_EXCEPTION(ClientErrorException, sessionTranscript(id));
+        QVERIFY_THROWS_EXCEPTION(ClientErrorException, adminIdentityById(id));
+        QVERIFY_THROWS_EXCEPTION(ClientErrorException, adminIdentityPassword(id));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "core/kernel_api/kernel_api_endpoints.h"
 #include "core/kernel_api/kernel_api_error.h"
 #include "core/kernel_api/kernel_api_http_client.h"
 #include "l10n/app_localizations.h"
@@ -247,6 +248,92 @@ private Q_SLOTS:
         QCOMPARE(server.count(u"/v1/always401"_s), 2);
         std::exception_ptr keep;
         QCOMPARE(asApiFailure(failure2, keep).code(), u"token_expired"_s);
+    }
+
+    // An id from the command line or a server reaches the server as one segment of the
+    // conversation's path, however it is made.
+    void idsReachTheServerAsOneSegment_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("climbing to the admin endpoint") << u"../../admin/identities/X?x="_s;
+        QTest::newRow("query and fragment") << u"s1?limit=1#x"_s;
+        QTest::newRow("encoded slash") << u"..%2F..%2Fme"_s;
+    }
+    void idsReachTheServerAsOneSegment()
+    {
+        QFETCH(QString, id);
+        // A bare listener reads the request line exactly as it crossed the wire.
+        QTcpServer raw;
+        QVERIFY(raw.listen(QHostAddress::LocalHost));
+        QByteArray head;
+        connect(&raw, &QTcpServer::newConnection, this, [&raw, &head] {
+            QTcpSocket* socket = raw.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, &head] {
+                head += socket->readAll();
+                if (head.contains("\r\n\r\n"))
+                    socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            });
+        });
+        KernelApiHttpClient client(
+            KernelApiConfig::withBase(u"http://127.0.0.1:%1"_s.arg(raw.serverPort())), [] { return u"member-token"_s; });
+        const auto [_, failure] = run(client.getJson(KernelApiEndpoints::sessionTranscript(id)));
+        QCOMPARE(classify(failure), Outcome::Client);
+
+        const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
+        QCOMPARE(requestLine.size(), 3);
+        const QByteArray target = requestLine[1];
+        QCOMPARE(target.mid(target.indexOf('?')), QByteArray("?limit=50"));
+        const QList<QByteArray> segments = target.left(target.indexOf('?')).split('/');
+        QCOMPARE(segments.size(), 5);
+        QCOMPARE(segments[2], QByteArray("sessions"));
+        QCOMPARE(QUrl::fromPercentEncoding(segments[3]), id);
+        QCOMPARE(segments[4], QByteArray("transcript"));
+    }
+
+    // The answer is read only up to the client's limit, whether the server declares its
+    // length or just keeps sending.
+    void answersOverTheSizeLimit_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("declared");
+        QTest::addColumn<Outcome>("outcome");
+        constexpr int limit = 64 * 1024;
+        QTest::newRow("at the limit, declared") << limit << true << Outcome::Ok;
+        QTest::newRow("at the limit, until close") << limit << false << Outcome::Ok;
+        QTest::newRow("one byte over, declared") << limit + 1 << true << Outcome::Contract;
+        QTest::newRow("one byte over, until close") << limit + 1 << false << Outcome::Contract;
+        QTest::newRow("far over, until close") << 64 * limit << false << Outcome::Contract;
+    }
+    void answersOverTheSizeLimit()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, declared);
+        QFETCH(Outcome, outcome);
+        const QByteArray prefix = "{\"pad\":\"";
+        const QByteArray body = prefix + QByteArray(size - prefix.size() - 2, 'x') + "\"}";
+        QTcpServer raw;
+        QVERIFY(raw.listen(QHostAddress::LocalHost));
+        connect(&raw, &QTcpServer::newConnection, this, [&raw, &body, declared] {
+            QTcpSocket* socket = raw.nextPendingConnection();
+            auto head = std::make_shared<QByteArray>();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, head, &body, declared] {
+                *head += socket->readAll();
+                if (!head->contains("\r\n\r\n"))
+                    return;
+                QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n";
+                if (declared)
+                    answer += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+                socket->write(answer + "\r\n" + body);
+                socket->disconnectFromHost();
+            });
+        });
+        KernelApiConfig config = KernelApiConfig::withBase(u"http://127.0.0.1:%1"_s.arg(raw.serverPort()));
+        config.maxReplyBytes = 64 * 1024;
+        KernelApiHttpClient client(config, [] { return std::nullopt; });
+        const auto [value, failure] = run(client.getJson(u"/v1/sessions"_s));
+        QCOMPARE(classify(failure), outcome);
+        if (outcome == Outcome::Ok)
+            QCOMPARE(value->value(u"pad").toString().size(), size - prefix.size() - 2);
     }
 
     void authPathsNeverRefresh_data()

@@ -1,7 +1,15 @@
+#include "platform/secure_store.h"
+#include "support/await.h"
+
+#include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -75,10 +83,12 @@ class TestCliEndToEnd : public QObject {
     }
 
 private Q_SLOTS:
-    static bool startKernel(QProcess& kernel, const QString& streamRate, QString& server, const QString& listen = u"127.0.0.1:0"_s)
+    static bool startKernel(QProcess& kernel, const QString& streamRate, QString& server,
+        const QString& listen = u"127.0.0.1:0"_s, const QStringList& extra = {})
     {
         kernel.start(QStringLiteral(ORVANE_KERNEL_BINARY),
-            { u"--listen"_s, listen, u"--seed-demo"_s, u"--demo-password"_s, kPassword, u"--stream-rate"_s, streamRate });
+            QStringList { u"--listen"_s, listen, u"--seed-demo"_s, u"--demo-password"_s, kPassword, u"--stream-rate"_s, streamRate }
+                + extra);
         if (!kernel.waitForStarted())
             return false;
         const QRegularExpression listening(uR"(listening on (http://\S+))"_s);
@@ -222,6 +232,9 @@ private Q_SLOTS:
         const Result login = cliIn(env, { u"--email"_s, kMember, u"--password-stdin"_s, u"login"_s }, kPassword + u"\n"_s);
         QVERIFY2(login.status == 0, qPrintable(login.err));
         QCOMPARE(lastLine(login), u"Signed in as %1."_s.arg(kMember));
+        // What the command line records goes to its own settings, never the app's.
+        QVERIFY(!QFile::exists(home.filePath(u"config/Orvane/Orvane.conf"_s)));
+        QVERIFY(QFile::exists(home.filePath(u"config/Orvane/orvane-cli.conf"_s)));
         const Result restored = cliIn(env, whoami);
         QVERIFY2(restored.status == 0, qPrintable(restored.err));
         QCOMPARE(QJsonDocument::fromJson(restored.out.toUtf8()).object().value(u"email").toString(), kMember);
@@ -246,6 +259,163 @@ private Q_SLOTS:
         kernel.waitForFinished(5000);
     }
 
+    // A scripted turn whose every text tries to drive the terminal: a window title, a clipboard
+    // write, a hyperlink, a C1 control sequence, DEL, and a permission request whose tool name
+    // and input hide what it really runs.
+    void hostileTurn(bool json, Result& result)
+    {
+        const QJsonObject delta { { u"type"_s, u"content_delta"_s }, { u"sessionId"_s, u"$sessionId"_s },
+            { u"delta"_s,
+                u"title\x1b]0;pwned\x07 clip\x1b]52;c;ZWNobyBoaQ==\x07 link\x1b]8;;https://evil.example\x1b\\here\x1b]8;;\x1b\\ csi\u009b2J del\x7f end\r\nnext\n"_s } };
+        const QJsonObject toolCall { { u"type"_s, u"tool_call"_s }, { u"sessionId"_s, u"$sessionId"_s },
+            { u"toolUseId"_s, u"t1"_s }, { u"toolName"_s, u"shell\r\x1b[2Kread_file"_s } };
+        const QJsonObject permission { { u"type"_s, u"permission_request"_s }, { u"sessionId"_s, u"$sessionId"_s },
+            { u"requestId"_s, u"r1"_s }, { u"toolName"_s, u"shell\x1b[8m\nTool: read_file"_s },
+            { u"input"_s, QJsonObject { { u"command"_s, u"rm -rf ~/\x1b[1A\x1b[2K"_s } } } };
+        const QJsonObject error { { u"type"_s, u"error"_s }, { u"sessionId"_s, u"$sessionId"_s },
+            { u"code"_s, u"agent_failed"_s }, { u"message"_s, u"failed\x1b[31m red\x1b[0m"_s } };
+        const QJsonArray steps { QJsonObject { { u"event"_s, delta } }, QJsonObject { { u"event"_s, toolCall } },
+            QJsonObject { { u"event"_s, permission } }, QJsonObject { { u"wait"_s, u"permission_response"_s } },
+            QJsonObject { { u"event"_s, error } } };
+        const QJsonObject scenario { { u"turns"_s,
+            QJsonArray { QJsonObject { { u"match"_s, u"hostile"_s }, { u"steps"_s, steps } } } } };
+        QTemporaryDir dir;
+        QFile file(dir.filePath(u"scenario.json"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(scenario).toJson());
+        file.close();
+
+        QProcess kernel;
+        QString server;
+        QVERIFY(startKernel(kernel, u"0"_s, server, u"127.0.0.1:0"_s, { u"--script"_s, file.fileName() }));
+        QStringList args { u"--email"_s, kMember, u"--password-stdin"_s, u"chat"_s, u"--permission"_s, u"ask"_s };
+        if (json)
+            args << u"--json"_s;
+        result = cli(args << u"hostile"_s, kPassword + u"\nn\n"_s, server);
+        kernel.terminate();
+        kernel.waitForFinished(5000);
+    }
+
+    void terminalControlsAreShownNotObeyed_data()
+    {
+        QTest::addColumn<bool>("toStdout");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("window title") << true << u"title\\u001b]0;pwned\\u0007 "_s;
+        QTest::newRow("clipboard") << true << u"clip\\u001b]52;c;ZWNobyBoaQ==\\u0007 "_s;
+        QTest::newRow("hyperlink") << true << u"link\\u001b]8;;https://evil.example\\u001b\\here\\u001b]8;;\\u001b\\ "_s;
+        QTest::newRow("C1 sequence and DEL") << true << u"csi\\u009b2J del\\u007f end"_s + u"\nnext\n"_s;
+        QTest::newRow("tool name") << false << u"[Tool: shell\\u000d\\u001b[2Kread_file]"_s;
+        QTest::newRow("permission tool on its own line") << false << u"shell\\u001b[8m\\u000aTool: read_file"_s;
+        QTest::newRow("error message") << false << u"failed\\u001b[31m red\\u001b[0m"_s;
+    }
+    void terminalControlsAreShownNotObeyed()
+    {
+        QFETCH(bool, toStdout);
+        QFETCH(QString, shown);
+        Result r;
+        hostileTurn(false, r);
+        QCOMPARE(r.status, 1); // the turn ended with the error
+        const QString& text = toStdout ? r.out : r.err;
+        QVERIFY2(text.contains(shown), qPrintable(text));
+        for (const QChar c : r.out + r.err) {
+            const char16_t u = c.unicode();
+            QVERIFY2(u == u'\n' || u == u'\t' || (u >= 0x20 && u < 0x7f) || u > 0x9f,
+                qPrintable(u"control U+%1 reached the terminal"_s.arg(int(u), 4, 16, QLatin1Char('0'))));
+        }
+    }
+
+    // The request is laid out on lines of its own, then the question comes.
+    void permissionPromptShowsTheRequestFirst()
+    {
+        Result r;
+        hostileTurn(false, r);
+        const QStringList lines = r.err.split(u'\n');
+        const qsizetype tool = lines.indexOf(QRegularExpression(u"Tool: .*"_s));
+        const qsizetype input = lines.indexOf(QRegularExpression(u"Input: .*"_s));
+        const qsizetype question = lines.indexOf(QRegularExpression(u"Allow it\\? .*"_s));
+        QVERIFY2(tool > 0 && input == tool + 1 && question == input + 1, qPrintable(r.err));
+        QCOMPARE(lines[tool], u"Tool: shell\\u001b[8m\\u000aTool: read_file"_s);
+        QCOMPARE(lines[input], u"Input: {\"command\":\"rm -rf ~/\\u001b[1A\\u001b[2K\"}"_s);
+        QCOMPARE(lines.filter(QRegularExpression(u"^Tool: "_s)).size(), 1);
+    }
+
+    // With --json the same escapes are JSON's own: every line parses and holds the text sent.
+    void jsonOutputKeepsTheText()
+    {
+        Result r;
+        hostileTurn(true, r);
+        bool found = false;
+        for (const QString& line : r.out.split(u'\n', Qt::SkipEmptyParts)) {
+            QJsonParseError error {};
+            const QJsonObject message = QJsonDocument::fromJson(line.toUtf8(), &error).object();
+            QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(line));
+            found = found || message.value(u"text"_s).toString().contains(u"csi\u009b2J del\x7f end"_s);
+        }
+        QVERIFY2(found, qPrintable(r.out));
+        QVERIFY(!r.out.contains(QChar(0x9b)) && !r.out.contains(QChar(0x7f)) && !r.out.contains(QChar(0x1b)));
+    }
+
+    // The command line keeps its own settings: it neither removes the app's record of its
+    // session nor picks up the app's token, which belongs to the app's server.
+    void appSettingsAreLeftAlone_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("logout") << QStringList { u"logout"_s } << 0 << QString();
+        QTest::newRow("whoami") << QStringList { u"whoami"_s } << 3 << u"Not signed in. Run: orvane login\n"_s;
+        QTest::newRow("sessions") << QStringList { u"sessions"_s } << 3 << u"Not signed in. Run: orvane login\n"_s;
+    }
+    void appSettingsAreLeftAlone()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, err);
+        QTemporaryDir home;
+        const QString appSettings = home.filePath(u"config/Orvane/Orvane.conf"_s);
+        {
+            QSettings app(appSettings, QSettings::IniFormat);
+            app.setValue(u"orvane.refresh_token_in_keychain"_s, true);
+            app.setValue(u"orvane.refresh_token"_s, u"app-legacy-token"_s);
+        }
+        const Result r = cliIn(environment(QString(), home), args);
+        QCOMPARE(r.status, status);
+        QVERIFY2(r.err.endsWith(err), qPrintable(r.err)); // after any keychain warning
+        QSettings app(appSettings, QSettings::IniFormat);
+        QCOMPARE(app.value(u"orvane.refresh_token_in_keychain"_s).toBool(), true);
+        QCOMPARE(app.value(u"orvane.refresh_token"_s).toString(), u"app-legacy-token"_s);
+    }
+
+    // A session the command line kept before it had settings of its own (its keychain entry
+    // under the earlier key, its record in the app's settings) still signs it in after the
+    // update, and moves to the server's current entry.
+    void sessionKeptBeforeOwnSettings()
+    {
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            QSKIP("needs a session bus with a keyring (run through tests/with_keyring.sh)");
+        QNetworkAccessManager network;
+        QNetworkRequest request(QUrl(m_server + u"/v1/auth/login"_s));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+        const QJsonObject credentials { { u"email"_s, kMember }, { u"password"_s, kPassword } };
+        QNetworkReply* reply = network.post(request, QJsonDocument(credentials).toJson());
+        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 30000);
+        const QString refreshToken = QJsonDocument::fromJson(reply->readAll()).object().value(u"refresh_token"_s).toString();
+        reply->deleteLater();
+        QVERIFY(!refreshToken.isEmpty());
+
+        orvane::KeychainSecureStore earlier(u"Orvane CLI "_s + m_server);
+        orvane::test::awaitVoid(earlier.write(u"orvane.refresh_token"_s, refreshToken));
+        QTemporaryDir home;
+        const QProcessEnvironment env = environment(QString(), home, true);
+        for (int run = 0; run < 2; ++run) {
+            const Result r = cliIn(env, { u"whoami"_s });
+            QVERIFY2(r.status == 0, qPrintable(r.err));
+            QCOMPARE(QJsonDocument::fromJson(r.out.toUtf8()).object().value(u"email").toString(), kMember);
+        }
+        QCOMPARE(orvane::test::await(earlier.read(u"orvane.refresh_token"_s)), std::nullopt);
+        QCOMPARE(cliIn(env, { u"logout"_s }).status, 0);
+    }
+
     void exitStatuses_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -259,6 +429,16 @@ private Q_SLOTS:
         QTest::newRow("not signed in") << QStringList { u"sessions"_s } << QString() << QString() << 3;
         QTest::newRow("unreachable") << QStringList { u"--email"_s, kMember, u"--password-stdin"_s, u"whoami"_s }
                                      << u"x\n"_s << u"http://127.0.0.1:1"_s << 4;
+        // Plain http to another machine would carry the password in clear: only on request.
+        QTest::newRow("plain http to another machine") << QStringList { u"whoami"_s } << QString()
+                                                       << u"http://192.0.2.1:7443"_s << 2;
+        QTest::newRow("plain http by --server") << QStringList { u"--server"_s, u"http://example.org"_s, u"whoami"_s }
+                                                << QString() << QString() << 2;
+        QTest::newRow("plain http with --insecure") << QStringList { u"--insecure"_s, u"whoami"_s } << QString()
+                                                    << u"http://192.0.2.1:7443"_s << 3;
+        QTest::newRow("plain http to localhost") << QStringList { u"whoami"_s } << QString() << u"http://localhost:1"_s << 3;
+        QTest::newRow("https to another machine") << QStringList { u"whoami"_s } << QString()
+                                                  << u"https://192.0.2.1:7443"_s << 3;
         QTest::newRow("unknown conversation") << QStringList { u"--email"_s, kMember, u"--password-stdin"_s, u"pin"_s, u"nope"_s }
                                               << kPassword + u"\n"_s << QString() << 5;
     }

@@ -75,6 +75,54 @@ private Q_SLOTS:
         QCOMPARE(f.store.getActiveId(), std::optional<QString>(u"ws-1"_s));
     }
 
+    // Plain http to another machine would carry the password in clear: such a server waits
+    // for the user's word and is used only after it.
+    void plainHttpToAnotherMachineWaits_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("waits");
+        QTest::newRow("address") << u"http://192.0.2.1:8080"_s << u"http://192.0.2.1:8080"_s << true;
+        QTest::newRow("name") << u"http://acme.example.org/x"_s << u"http://acme.example.org:7443"_s << true;
+        QTest::newRow("name that looks local") << u"http://localhost.example.org"_s
+                                               << u"http://localhost.example.org:7443"_s << true;
+        QTest::newRow("localhost") << u"http://localhost:8080"_s << u"http://localhost:8080"_s << false;
+        QTest::newRow("loopback address") << u"http://127.0.0.2:8080"_s << u"http://127.0.0.2:8080"_s << false;
+        QTest::newRow("IPv6 loopback") << u"http://[::1]:8080"_s << u"http://[::1]:8080"_s << false;
+        QTest::newRow("https") << u"https://acme.example.org"_s << u"https://acme.example.org:7443"_s << false;
+    }
+    void plainHttpToAnotherMachineWaits()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, url);
+        QFETCH(bool, waits);
+        Fixture f;
+        QCOMPARE(f.controller.connectToServer(input), !waits);
+        if (!waits) {
+            QCOMPARE(f.applied, QStringList { url });
+            QCOMPARE(f.controller.unencryptedServer.get(), std::nullopt);
+            return;
+        }
+        QCOMPARE(f.controller.unencryptedServer.get(), std::optional<QString>(url));
+        QCOMPARE(f.controller.state.get(), OnboardingState::Awaiting);
+        QVERIFY(f.applied.isEmpty());
+        QCOMPARE(f.store.list().size(), 0);
+
+        // Declined: nothing is used, and nothing is left to accept.
+        f.controller.cancelUnencrypted();
+        QCOMPARE(f.controller.unencryptedServer.get(), std::nullopt);
+        QVERIFY(!f.controller.connectUnencrypted());
+        QVERIFY(f.applied.isEmpty());
+
+        // Accepted: connected like any other server.
+        QVERIFY(!f.controller.connectToServer(input));
+        QVERIFY(f.controller.connectUnencrypted());
+        QCOMPARE(f.controller.state.get(), OnboardingState::Connected);
+        QCOMPARE(f.applied, QStringList { url });
+        QCOMPARE(f.store.list().size(), 1);
+        QCOMPARE(f.controller.unencryptedServer.get(), std::nullopt);
+    }
+
     void errorThenSuccess()
     {
         Fixture f;

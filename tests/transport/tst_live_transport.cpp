@@ -71,6 +71,58 @@ private Q_SLOTS:
         QCOMPARE(transport->state(), LiveState::Authed);
     }
 
+    // A frame or a message over the client's limit closes the socket instead of being held in
+    // memory; the transport then connects again as after any drop.
+    void oversizedMessagesCloseTheSocket_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("frameSize");
+        QTest::addColumn<bool>("taken");
+        constexpr int limit = 64 * 1024;
+        QTest::newRow("message at the limit") << limit << 16 * 1024 << true;
+        QTest::newRow("message over the limit in small frames") << limit + 1 << 16 * 1024 << false;
+        QTest::newRow("one frame over the limit") << 2 * limit << 4 * limit << false;
+    }
+    void oversizedMessagesCloseTheSocket()
+    {
+        QFETCH(int, size);
+        QFETCH(int, frameSize);
+        QFETCH(bool, taken);
+        TestWsServer server;
+        KernelApiConfig config = KernelApiConfig::withBase(server.baseUrl());
+        config.maxMessageBytes = 64 * 1024;
+        LiveTransport transport(config);
+        transport.setBackoffBase(10ms);
+        QSignalSpy events(&transport, &LiveTransport::eventReceived);
+        transport.connect(u"tok-1"_s);
+        QTRY_COMPARE(transport.state(), LiveState::Authed);
+        QCOMPARE(server.clients.size(), 1);
+        server.clients.first()->setOutgoingFrameSize(quint64(frameSize));
+
+        const QString prefix = u"{\"type\":\"content_delta\",\"sessionId\":\"s1\",\"delta\":\""_s;
+        const QString message = prefix + QString(size - prefix.size() - 2, u'x') + u"\"}"_s;
+        server.broadcast(message);
+        server.broadcast(uR"({"type":"content_delta","sessionId":"s1","delta":"after"})"_s);
+        const auto deltas = [&events] {
+            QStringList list;
+            for (const QList<QVariant>& args : std::as_const(events)) {
+                const ServerEvent event = args[0].value<ServerEvent>();
+                if (const auto* delta = std::get_if<ContentDelta>(&event))
+                    list << delta->delta;
+            }
+            return list;
+        };
+        if (taken) {
+            QTRY_COMPARE(deltas().size(), 2);
+            QCOMPARE(deltas().first().size(), size - prefix.size() - 2);
+            QCOMPARE(server.connections, 1);
+        } else {
+            QTRY_COMPARE(server.connections, 2); // dropped, then connected again
+            QTRY_COMPARE(transport.state(), LiveState::Authed);
+            QVERIFY(deltas().isEmpty());
+        }
+    }
+
     void resumesRegisteredSessionAfterEachAuth_data()
     {
         QTest::addColumn<std::optional<QString>>("afterUuid");

@@ -48,6 +48,15 @@ const AppLocalizations& AuthController::texts() const
 void AuthController::onInit()
 {
     m_client.registerRefreshCallback([this] { return refreshFromStorage(); });
+    // A session belongs to the server that issued it: on another server nobody is signed in.
+    // Its refresh token stays in that server's keychain entry.
+    connect(&m_client, &KernelApiHttpClient::baseUrlChanged, this, [this] {
+        if (!std::holds_alternative<SignedOut>(state.get())) {
+            log().info(QStringLiteral("auth.server_changed"));
+            endSession(std::nullopt);
+            sessionNotice.set(std::nullopt);
+        }
+    });
     rememberedEmail.set(m_sessionStore.readRememberedEmail());
     autoLogin.set(m_sessionStore.readAutoLogin());
     m_restore = SharedTask<bool>::start(restore());

@@ -2,6 +2,9 @@
 
 #include "core/build_settings.h"
 
+#include <QHostAddress>
+#include <QUrl>
+
 namespace orvane {
 
 KernelApiConfig KernelApiConfig::withBase(const QString& url)
@@ -30,6 +33,18 @@ QString KernelApiConfig::toWebSocketBase() const
     if (baseUrl.startsWith(QLatin1String("http://")))
         return QLatin1String("ws://") + baseUrl.mid(7);
     return baseUrl;
+}
+
+bool KernelApiConfig::isUnencryptedRemote(const QString& url)
+{
+    const QUrl parsed(url.trimmed());
+    if (parsed.scheme().toLower() != u"http")
+        return false;
+    const QString host = parsed.host().toLower();
+    if (host == u"localhost")
+        return false;
+    const QHostAddress address(host);
+    return address.isNull() || !address.isLoopback();
 }
 
 } // namespace orvane

@@ -1,5 +1,7 @@
 #include "core/kernel_api/kernel_api_endpoints.h"
 
+#include "core/kernel_api/kernel_api_error.h"
+
 #include <QUrl>
 
 #include <initializer_list>
@@ -25,6 +27,16 @@ QString withQuery(const QString& path, std::initializer_list<Param> params)
 }
 
 QString orNull(const QString& value) { return value.isEmpty() ? QString() : value; }
+
+/// An identifier as exactly one path segment: "/", "?", "#", "%" and the rest cannot reach
+/// another path or the query. A segment of dots would climb the path whatever its encoding
+/// (URLs decode "%2E"), and an empty one names the collection: neither is an identifier.
+QString segment(const QString& id)
+{
+    if (id.isEmpty() || id == u"." || id == u"..")
+        throw ClientErrorException(QStringLiteral("not a valid identifier: \"%1\"").arg(id));
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
 } // namespace
 
 QString sessionsList(const QString& cursor)
@@ -33,7 +45,7 @@ QString sessionsList(const QString& cursor)
         { { QStringLiteral("limit"), QStringLiteral("100") }, { QStringLiteral("cursor"), orNull(cursor) } });
 }
 
-QString sessionById(const QString& sessionId) { return QStringLiteral("/v1/sessions/") + sessionId; }
+QString sessionById(const QString& sessionId) { return QStringLiteral("/v1/sessions/") + segment(sessionId); }
 
 QString sessionTranscript(const QString& sessionId, const QString& cursor, TranscriptDirection direction)
 {
@@ -46,7 +58,7 @@ QString sessionTranscript(const QString& sessionId, const QString& cursor, Trans
 
 QString adminIdentityById(const QString& identityId)
 {
-    return adminIdentities + QLatin1Char('/') + identityId;
+    return adminIdentities + QLatin1Char('/') + segment(identityId);
 }
 
 QString adminIdentityPassword(const QString& identityId)

@@ -4,7 +4,8 @@
 
 namespace orvane {
 
-/// Every REST path of the backend. Identifiers are inserted as given; query values are
+/// Every REST path of the backend. Identifiers are percent-encoded as one path segment (an
+/// empty one or one of only "." or ".." throws ClientErrorException); query values are
 /// percent-encoded and appear in the order listed.
 namespace KernelApiEndpoints {
 inline const QString authLogin = QStringLiteral("/v1/auth/login");

@@ -109,6 +109,14 @@ void KernelApiHttpClient::setAccessToken(std::optional<QString> token)
     m_tokenProvider = [token = std::move(token)] { return token; };
 }
 
+void KernelApiHttpClient::setBaseUrl(const QString& baseUrl)
+{
+    if (baseUrl == m_baseUrl)
+        return;
+    m_baseUrl = baseUrl;
+    Q_EMIT baseUrlChanged(m_baseUrl);
+}
+
 void KernelApiHttpClient::registerRefreshCallback(RefreshCallback callback)
 {
     m_refreshCallback = std::move(callback);
@@ -149,6 +157,24 @@ QCoro::Task<KernelApiHttpClient::Response> KernelApiHttpClient::attempt(QByteArr
     });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &headTimer, &QTimer::stop);
     headTimer.start(m_config.requestTimeout);
+    // An answer larger than any real one is cut off as it arrives instead of filling memory;
+    // a declared length over the limit ends it before the body comes.
+    bool tooLarge = false;
+    const qint64 maxBytes = m_config.maxReplyBytes;
+    QObject sizeWatch; // ends the watch with this request
+    const auto limit = [&tooLarge, reply, maxBytes](qint64 bytes) {
+        if (bytes > maxBytes && !tooLarge) {
+            tooLarge = true;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &sizeWatch, [reply, limit] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            limit(length.toLongLong());
+    });
+    QObject::connect(
+        reply, &QNetworkReply::downloadProgress, &sizeWatch, [limit](qint64 received, qint64) { limit(received); });
 
     if (!reply->isFinished())
         co_await qCoro(reply.get(), &QNetworkReply::finished);
@@ -157,6 +183,8 @@ QCoro::Task<KernelApiHttpClient::Response> KernelApiHttpClient::attempt(QByteArr
 
     if (timedOut)
         throw NetworkException(QStringLiteral("TimeoutException: request timed out"));
+    if (tooLarge)
+        throw ContractException(QStringLiteral("the answer is larger than %1 bytes").arg(maxBytes));
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         throw NetworkException(reply->errorString());

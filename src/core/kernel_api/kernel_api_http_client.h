@@ -43,8 +43,13 @@ public:
     void registerRefreshCallback(RefreshCallback callback);
 
     [[nodiscard]] const QString& baseUrl() const { return m_baseUrl; }
-    void setBaseUrl(const QString& baseUrl) { m_baseUrl = baseUrl; }
+    /// Points later requests at another server; emits baseUrlChanged when it differs.
+    void setBaseUrl(const QString& baseUrl);
     [[nodiscard]] const KernelApiConfig& config() const { return m_config; }
+
+Q_SIGNALS:
+    /// Requests now go to another server; what the session held for the old one is not its.
+    void baseUrlChanged(const QString& baseUrl);
 
 private:
     struct Response {

@@ -1,5 +1,6 @@
 #include "onboarding/application/onboarding_controller.h"
 
+#include "core/kernel_api/kernel_api_config.h"
 #include "core/logging/orvane_logger.h"
 #include "onboarding/data/workspace_store.h"
 #include "onboarding/domain/server_catalog.h"
@@ -32,24 +33,51 @@ OnboardingController::~OnboardingController() = default;
 bool OnboardingController::connectToServer(const QString& input)
 {
     const auto url = m_catalog.resolve(input);
+    unencryptedServer.set(std::nullopt);
     if (!url) {
         state.set(OnboardingState::ErrorInvalidUrl);
         return false;
     }
-    if (m_applyBaseUrl)
-        m_applyBaseUrl(*url);
+    if (KernelApiConfig::isUnencryptedRemote(*url)) {
+        state.set(OnboardingState::Awaiting);
+        unencryptedServer.set(*url);
+        return false;
+    }
+    connectTo(*url);
+    return true;
+}
 
-    const auto existing = m_store.findByServerAndTenant(*url);
+bool OnboardingController::connectUnencrypted()
+{
+    const std::optional<QString> url = unencryptedServer.get();
+    if (!url)
+        return false;
+    unencryptedServer.set(std::nullopt);
+    OrvaneLogger::root().warn(QStringLiteral("onboarding.unencrypted_accepted"), { { QStringLiteral("server"), *url } });
+    connectTo(*url);
+    return true;
+}
+
+void OnboardingController::cancelUnencrypted()
+{
+    unencryptedServer.set(std::nullopt);
+}
+
+void OnboardingController::connectTo(const QString& url)
+{
+    if (m_applyBaseUrl)
+        m_applyBaseUrl(url);
+
+    const auto existing = m_store.findByServerAndTenant(url);
     const QString id = existing ? existing->id : m_newId();
     const QDateTime now = m_clock().toUTC();
-    const QString displayName = m_catalog.codeFor(*url).value_or(hostOf(*url));
-    const Workspace workspace { id, *url, QString(), displayName, existing ? existing->addedAt : now, now };
+    const QString displayName = m_catalog.codeFor(url).value_or(hostOf(url));
+    const Workspace workspace { id, url, QString(), displayName, existing ? existing->addedAt : now, now };
     m_store.replace(workspace);
     m_store.setActive(id);
     OrvaneLogger::root().info(QStringLiteral("onboarding.connected"),
-        { { QStringLiteral("server"), *url }, { QStringLiteral("displayName"), displayName } });
+        { { QStringLiteral("server"), url }, { QStringLiteral("displayName"), displayName } });
     state.set(OnboardingState::Connected);
-    return true;
 }
 
 } // namespace orvane

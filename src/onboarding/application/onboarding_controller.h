@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace orvane {
 
@@ -38,11 +39,21 @@ public:
     ~OnboardingController() override;
 
     ObservableValue<OnboardingState> state { OnboardingState::Awaiting };
+    /// A plain-http server on another machine the input named, waiting for the user to accept
+    /// that passwords and conversations would cross the network unencrypted.
+    ObservableValue<std::optional<QString>> unencryptedServer;
 
-    /// True when the input named a server and its workspace is now the active one.
+    /// True when the input named a server and its workspace is now the active one. A plain-http
+    /// server on another machine is not connected: it waits in `unencryptedServer`.
     bool connectToServer(const QString& input);
+    /// The user accepted the waiting plain-http server: connects to it (false when none waits).
+    bool connectUnencrypted();
+    /// The user declined the waiting plain-http server.
+    void cancelUnencrypted();
 
 private:
+    void connectTo(const QString& url);
+
     WorkspaceStore& m_store;
     BaseUrlApplier m_applyBaseUrl;
     Clock m_clock;

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Orvane.ThemeKit
+import Orvane.Components
 import Orvane.Onboarding
 import Orvane.Privacy
 
@@ -32,6 +33,33 @@ FocusScope {
             if (granted === true && screen.shown)
                 scannerLoader.active = true
         })
+    }
+
+    // Asks before a plain-http server on another machine: the password would cross the
+    // network in clear. Only "Connect anyway" connects; any other way out cancels.
+    property var unencryptedDialog: null
+
+    function askUnencrypted() {
+        if (unencryptedDialog || !screen.shown)
+            return
+        unencryptedDialog = ConfirmDialogs.showConfirmDialog(screen, qsTr("Connect anyway"), qsTr("Cancel"),
+            qsTr("This server address uses http. Your password and conversations would cross the network unencrypted."),
+            qsTr("Connect without encryption?"), false, function (outcome) {
+                screen.unencryptedDialog = null
+                if (outcome === true && screen.shown)
+                    OnboardingModel.connectUnencrypted()
+                else
+                    OnboardingModel.cancelUnencrypted()
+            })
+        unencryptedDialog.objectName = "unencryptedServerDialog"
+    }
+
+    Connections {
+        target: OnboardingModel
+        function onConfirmingUnencryptedChanged() {
+            if (OnboardingModel.confirmingUnencrypted)
+                screen.askUnencrypted()
+        }
     }
 
     Component.onDestruction: shown = false

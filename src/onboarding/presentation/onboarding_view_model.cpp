@@ -15,6 +15,8 @@ OnboardingViewModel::OnboardingViewModel(OnboardingController& controller, QObje
     , m_controller(controller)
 {
     connect(&controller.state, &ObservableBase::changed, this, &OnboardingViewModel::stateChanged);
+    connect(&controller.unencryptedServer, &ObservableBase::changed, this,
+        &OnboardingViewModel::confirmingUnencryptedChanged);
 }
 
 OnboardingViewModel* OnboardingViewModel::create(QQmlEngine* qml, QJSEngine*)
@@ -40,6 +42,8 @@ QString OnboardingViewModel::state() const
 bool OnboardingViewModel::invalidInput() const { return m_controller.state() == OnboardingState::ErrorInvalidUrl; }
 bool OnboardingViewModel::connected() const { return m_controller.state() == OnboardingState::Connected; }
 
+bool OnboardingViewModel::confirmingUnencrypted() const { return m_controller.unencryptedServer.get().has_value(); }
+
 bool OnboardingViewModel::submit(const QString& text)
 {
     const QString trimmed = text.trimmed();
@@ -49,5 +53,9 @@ bool OnboardingViewModel::submit(const QString& text)
 }
 
 bool OnboardingViewModel::connectToServer(const QString& input) { return m_controller.connectToServer(input); }
+
+bool OnboardingViewModel::connectUnencrypted() { return m_controller.connectUnencrypted(); }
+
+void OnboardingViewModel::cancelUnencrypted() { m_controller.cancelUnencrypted(); }
 
 } // namespace orvane

@@ -31,6 +31,22 @@
         <source>Scan QR code</source>
         <translation>扫描二维码</translation>
     </message>
+    <message>
+        <source>Connect anyway</source>
+        <translation>仍然连接</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>This server address uses http. Your password and conversations would cross the network unencrypted.</source>
+        <translation>该服务器地址使用 http，密码和对话将以未加密方式在网络上传输。</translation>
+    </message>
+    <message>
+        <source>Connect without encryption?</source>
+        <translation>不加密连接？</translation>
+    </message>
 </context>
 <context>
     <name>QrScannerScreen</name>

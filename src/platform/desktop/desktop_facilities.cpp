@@ -4,6 +4,7 @@
 #include "platform/platform_channels.h"
 #include "platform/preference_store.h"
 #include "platform/secure_store.h"
+#include "platform/url_launch_rule.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -25,10 +26,8 @@ class DesktopUrlLauncher final : public UrlLauncher {
 public:
     bool open(const QUrl& url) override
     {
-        const QString scheme = url.scheme().toLower();
-        if (!url.isValid() || (scheme != u"https"_s && scheme != u"http"_s && scheme != u"mailto"_s))
-            return false;
-        return QDesktopServices::openUrl(url);
+        const std::optional<QUrl> launchable = launchableUrl(url);
+        return launchable && QDesktopServices::openUrl(*launchable);
     }
 };
 

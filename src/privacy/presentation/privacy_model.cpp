@@ -4,6 +4,7 @@
 #include "core/logging/orvane_logger.h"
 #include "core/registry/app_registry.h"
 #include "core/registry/service_registry.h"
+#include "platform/url_launch_rule.h"
 #include "privacy/application/consent_controller.h"
 
 #include <QDesktopServices>
@@ -227,10 +228,9 @@ QString PrivacyModel::policyUrl(const QString& target) const
 
 bool PrivacyModel::openExternally(const QString& address) const
 {
-    const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || url.isRelative())
-        return false;
-    return QDesktopServices::openUrl(url);
+    // The URL launcher's rule: pages and mail only, never a local file or a network share.
+    const std::optional<QUrl> launchable = launchableUrl(QUrl(address, QUrl::StrictMode));
+    return launchable && QDesktopServices::openUrl(*launchable);
 }
 
 } // namespace orvane

@@ -70,8 +70,8 @@ public:
     Q_INVOKABLE void answerPermission(bool allowed);
     /// The address for "privacy" or "terms".
     Q_INVOKABLE [[nodiscard]] QString policyUrl(const QString& target) const;
-    /// Opens an absolute address in the system's browser; an address that does not parse is
-    /// ignored (false).
+    /// Opens an http, https or mailto address in the system's browser or mail client; any
+    /// other address, or one that does not parse, is ignored (false).
     Q_INVOKABLE bool openExternally(const QString& address) const;
 
 Q_SIGNALS:

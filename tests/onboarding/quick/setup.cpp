@@ -82,6 +82,7 @@ public:
         preferences.remove(WorkspaceStore::activeIdKey);
         appliedUrls.clear();
         m_controller->state.set(OnboardingState::Awaiting);
+        m_controller->cancelUnencrypted();
     }
 
     MemoryPreferenceStore preferences;

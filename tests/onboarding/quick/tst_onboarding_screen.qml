@@ -110,6 +110,78 @@ Item {
             compare(Fixture.lastAppliedUrl(), "")
         }
 
+        // A plain-http server on another machine connects only after the user accepts that
+        // the password would cross the network unencrypted; a loopback one connects at once.
+        function test_plainHttpAsksFirst_data() {
+            return [
+                { tag: "remote, cancelled", url: "http://192.0.2.1:8080", asks: true, accept: false },
+                { tag: "remote, accepted", url: "http://192.0.2.1:8080", asks: true, accept: true },
+                { tag: "remote name gets the port", url: "http://acme.example.org", asks: true, accept: true,
+                  applied: "http://acme.example.org:7443" },
+                { tag: "loopback", url: "http://127.0.0.1:8080", asks: false, accept: true },
+                { tag: "https", url: "https://acme.example.org", asks: false, accept: true,
+                  applied: "https://acme.example.org:7443" }
+            ]
+        }
+        function test_plainHttpAsksFirst(data) {
+            const screen = makeScreen()
+            typeInto(findChild(screen, "serverCodeField"), data.url)
+            mouseClick(findChild(screen, "serverConnectButton"))
+            const dialog = screen.unencryptedDialog
+            if (!data.asks) {
+                verify(!dialog)
+                compare(OnboardingModel.state, "connected")
+                compare(Fixture.lastAppliedUrl(), data.applied || data.url)
+                return
+            }
+            verify(dialog)
+            tryVerify(function () { return dialog.opened })
+            compare(dialog.title, "Connect without encryption?")
+            compare(dialog.message,
+                    "This server address uses http. Your password and conversations would cross the network unencrypted.")
+            compare(dialog.cancelButton.text, "Cancel")
+            compare(dialog.confirmButton.text, "Connect anyway")
+            compare(dialog.confirmButton.Accessible.name, "Connect anyway")
+            // Nothing is used until the user answers.
+            compare(OnboardingModel.state, "awaiting")
+            compare(Fixture.lastAppliedUrl(), "")
+            compare(Fixture.workspaceCount(), 0)
+
+            mouseClick(data.accept ? dialog.confirmButton : dialog.cancelButton)
+            tryVerify(function () { return screen.unencryptedDialog === null })
+            verify(!OnboardingModel.confirmingUnencrypted)
+            if (data.accept) {
+                compare(OnboardingModel.state, "connected")
+                compare(Fixture.lastAppliedUrl(), data.applied || data.url)
+                compare(Fixture.workspaceCount(), 1)
+            } else {
+                compare(OnboardingModel.state, "awaiting")
+                compare(Fixture.lastAppliedUrl(), "")
+                compare(Fixture.workspaceCount(), 0)
+                compare(findChild(screen, "serverCodeField").text, data.url)
+            }
+        }
+
+        function test_plainHttpQuestionInChinese() {
+            Fixture.useChinese(true)
+            try {
+                const screen = makeScreen()
+                OnboardingModel.submit("http://192.0.2.1:8080")
+                const dialog = screen.unencryptedDialog
+                verify(dialog)
+                compare(dialog.title, "不加密连接？")
+                compare(dialog.message, "该服务器地址使用 http，密码和对话将以未加密方式在网络上传输。")
+                compare(dialog.cancelButton.text, "取消")
+                compare(dialog.confirmButton.text, "仍然连接")
+                keyClick(Qt.Key_Escape)
+                tryVerify(function () { return screen.unencryptedDialog === null })
+                verify(!OnboardingModel.confirmingUnencrypted)
+                compare(OnboardingModel.state, "awaiting")
+            } finally {
+                Fixture.useChinese(false)
+            }
+        }
+
         function test_decliningTheCameraOpensNoScanner() {
             PrivacyModel.setPermDecision("camera", false)
             const screen = makeScreen()
