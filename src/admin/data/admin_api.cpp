@@ -6,14 +6,8 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QUrl>
 
 namespace orvane {
-
-namespace {
-/// An id goes into the path as one segment: a "/" or "?" in it never reaches another request.
-QString segment(const QString& id) { return QString::fromLatin1(QUrl::toPercentEncoding(id)); }
-} // namespace
 
 AdminApi::AdminApi(KernelApiHttpClient& client)
     : m_client(client)
@@ -56,7 +50,7 @@ QCoro::Task<AdminIdentity> AdminApi::setRole(QString id, QString role)
     QJsonObject request;
     request.insert(u"role", role);
     std::optional<QJsonObject> body = std::move(request);
-    const QString path = KernelApiEndpoints::adminIdentityRole(segment(id));
+    const QString path = KernelApiEndpoints::adminIdentityRole(id);
     const QJsonObject updated = co_await m_client.postJson(path, std::move(body));
     co_return AdminIdentity::fromJson(updated);
 }
@@ -67,7 +61,7 @@ QCoro::Task<void> AdminApi::resetPassword(QString id, QString newPassword)
     request.insert(u"new_password", newPassword);
     std::optional<QJsonObject> body = std::move(request);
     try {
-        const QString path = KernelApiEndpoints::adminIdentityPassword(segment(id));
+        const QString path = KernelApiEndpoints::adminIdentityPassword(id);
         co_await m_client.postJson(path, std::move(body));
     } catch (const ContractException&) {
         // The password was set; what the answer says does not matter.
@@ -76,7 +70,7 @@ QCoro::Task<void> AdminApi::resetPassword(QString id, QString newPassword)
 
 QCoro::Task<void> AdminApi::deleteIdentity(QString id)
 {
-    const QString path = KernelApiEndpoints::adminIdentityById(segment(id));
+    const QString path = KernelApiEndpoints::adminIdentityById(id);
     co_await m_client.deletePath(path);
 }
 

@@ -38,7 +38,6 @@ Item {
         objectName: "wechatDestination"
         active: ShellModel.destination === "wechat"
         visible: active
-        implicitHeight: item ? item.implicitHeight : 0
         sourceComponent: WechatConnectScreen {}
     }
     Item {

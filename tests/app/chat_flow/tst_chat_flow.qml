@@ -66,7 +66,8 @@ TestCase {
         tryVerify(() => findVisible(name) !== null, timeout || 15000, name + " shown")
         return findVisible(name)
     }
-    function settle() { wait(350) }
+    // Past the double-click interval, so the next click is a click of its own.
+    function settle() { wait(500) }
 
     function initTestCase() {
         app = appComponent.createObject(null, { width: 1280, height: 800 })
@@ -117,7 +118,10 @@ TestCase {
         tryVerify(() => findVisible("approval-allowOnce") === null, 10000, "the approval closes")
 
         const chip = waitFor("q-chip-0-0", 30000)
+        // Past the double-click interval since the approval's click, so this is a click of its own.
+        wait(450)
         mouseClick(chip)
+        tryVerify(() => chip.selected, 5000, "the chip is chosen")
         const free = findAll("q-text-")
         verify(free.length > 0, "a free-text question")
         // Keys go to the focused window: make it the app's.
