@@ -106,7 +106,7 @@ void ProseDocument::setDocument(QQuickTextDocument* document)
         doc->setUndoRedoEnabled(false);
         // Laying out moves what the decorations follow; they are placed again afterwards.
         connect(doc->documentLayout(), &QAbstractTextDocumentLayout::update, this, [this] {
-            if (!m_decorations.isEmpty() || hasDecoratedParas())
+            if (!m_decorations.isEmpty() || m_hasDecorations)
                 m_decorationTimer.start();
         });
     }
@@ -201,6 +201,9 @@ void ProseDocument::rewriteFrom(qsizetype index)
     }
     for (qsizetype i = index; i < m_blocks.size(); ++i)
         flatten(*m_blocks[i], i, 0, false, 0, i == 0 ? 0 : blockGap);
+    // Known once per rewrite, so that laying out a document without quotes or rules costs nothing.
+    m_hasDecorations = std::any_of(m_paras.cbegin(), m_paras.cend(),
+        [](const Para& para) { return para.kind == Para::Kind::Rule || !para.quoteBars.isEmpty(); });
     BuildScheduler::instance().schedule(this);
     finishIfDone();
 }
@@ -294,17 +297,11 @@ bool ProseDocument::step()
     return true;
 }
 
-bool ProseDocument::hasDecoratedParas() const
-{
-    return std::any_of(m_paras.cbegin(), m_paras.cbegin() + std::min(m_next, m_paras.size()),
-        [](const Para& para) { return para.kind == Para::Kind::Rule || !para.quoteBars.isEmpty(); });
-}
-
 void ProseDocument::updateDecorations()
 {
     QTextDocument* doc = textDocument();
     QVariantList decorations;
-    if (doc && hasDecoratedParas()) {
+    if (doc && m_hasDecorations) {
         QAbstractTextDocumentLayout* layout = doc->documentLayout();
         const qreal margin = doc->documentMargin();
         const qreal textWidth = doc->textWidth() > 0 ? doc->textWidth() : layout->documentSize().width();

@@ -147,7 +147,6 @@ private:
     void formulaTypeset(const QString& tex, MathStyle style);
     void finishIfDone();
     void updateDecorations();
-    [[nodiscard]] bool hasDecoratedParas() const;
 
     QPointer<QQuickTextDocument> m_quickDocument;
     BlockList m_blocks;
@@ -164,6 +163,7 @@ private:
     QString m_plainText;
     QList<qreal> m_quoteStack;
     QVariantList m_decorations;
+    bool m_hasDecorations = false;
     QTimer m_decorationTimer;
     QPointer<QObject> m_watchedLayout;
 
