@@ -45,7 +45,7 @@ Item {
                 interactive: contentHeight > height
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                ScrollBar.vertical: OrvaneScrollBar { policy: ScrollBar.AsNeeded }
                 Column {
                     id: column
                     width: parent.width

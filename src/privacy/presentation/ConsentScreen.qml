@@ -18,7 +18,7 @@ StackView {
             contentHeight: Math.max(height, sheet.implicitHeight + 48)
             boundsBehavior: Flickable.StopAtBounds
             clip: true
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            ScrollBar.vertical: OrvaneScrollBar { policy: ScrollBar.AsNeeded }
 
             ConsentSheet {
                 id: sheet
