@@ -51,8 +51,6 @@ public:
         }
         return images;
     }
-    /// Whether the bad-input sizes run in the view (slow; see the test).
-    Q_INVOKABLE bool badInputWanted() const { return qEnvironmentVariableIsSet("ORVANE_MARKDOWN_BAD_INPUT"); }
     /// Where pictures of the view go, or "" when none are wanted.
     Q_INVOKABLE QString shotFolder() const { return qEnvironmentVariable("ORVANE_MARKDOWN_SHOTS"); }
 

@@ -48,7 +48,10 @@ Item {
                 required property string code
                 required property string language
 
-                width: blockColumn.width
+                // No width of its own: a Loader with a width reads its item's implicit width,
+                // and a wrapping TextEdit asked for that lays its whole document out twice
+                // (unwrapped, then wrapped) on every change, which makes filling a long
+                // answer quadratic. The item takes the column's width; the Loader follows it.
                 objectName: "markdownBlock_" + kind
                 sourceComponent: kind === "code" ? codeComponent
                                : kind === "table" ? tableComponent
@@ -57,7 +60,7 @@ Item {
                 Component {
                     id: proseComponent
                     MarkdownProse {
-                        width: row.width
+                        width: blockColumn.width
                         blocks: row.blocks
                         textColor: view.textColor
                         fontPixelSize: view.fontPixelSize
@@ -66,7 +69,7 @@ Item {
                 Component {
                     id: tableComponent
                     MarkdownTable {
-                        width: row.width
+                        width: blockColumn.width
                         blocks: row.blocks
                         textColor: view.textColor
                         fontPixelSize: view.fontPixelSize
@@ -75,7 +78,7 @@ Item {
                 Component {
                     id: mathComponent
                     MarkdownDisplayMath {
-                        width: row.width
+                        width: blockColumn.width
                         blocks: row.blocks
                         textColor: view.textColor
                         fontPixelSize: view.fontPixelSize
@@ -84,7 +87,7 @@ Item {
                 Component {
                     id: codeComponent
                     MarkdownCodeBlock {
-                        width: row.width
+                        width: blockColumn.width
                         code: row.code
                         language: row.language
                         fontPixelSize: view.fontPixelSize

@@ -3,6 +3,7 @@
 #include "math_images.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QQmlEngine>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -25,6 +26,9 @@ constexpr qreal blockGap = 6;
 constexpr qreal quoteIndent = 15;
 constexpr qreal quoteBarWidth = 3;
 constexpr qreal ruleThickness = 1;
+// Paragraphs and milliseconds of insertion per edit of the document.
+constexpr int maxParasPerEdit = 64;
+constexpr int editBudgetMs = 3;
 
 // Block properties the decorations are drawn from.
 constexpr int quoteBarsProperty = QTextFormat::UserProperty + 1;
@@ -285,11 +289,23 @@ bool ProseDocument::step()
     }
     QTextCursor cursor(doc);
     cursor.movePosition(QTextCursor::End);
-    const Para& para = m_paras[m_next];
-    while (m_starts.size() <= para.topIndex)
-        m_starts.append(Start { cursor.position(), m_atEmptyBlock });
-    insertPara(cursor, para);
-    ++m_next;
+    // Several paragraphs go in as one edit: the text item counts the lines of the whole
+    // document after every edit, so writing a long answer a paragraph per edit would take
+    // time growing with the square of its length. The edit ends after a few paragraphs or
+    // milliseconds, so the layout it triggers stays a small part of one slice.
+    QElapsedTimer clock;
+    clock.start();
+    cursor.beginEditBlock();
+    int written = 0;
+    do {
+        const Para& para = m_paras[m_next];
+        while (m_starts.size() <= para.topIndex)
+            m_starts.append(Start { cursor.position(), m_atEmptyBlock });
+        insertPara(cursor, para);
+        ++m_next;
+        ++written;
+    } while (m_next < m_paras.size() && written < maxParasPerEdit && clock.elapsed() < editBudgetMs);
+    cursor.endEditBlock();
     if (m_next >= m_paras.size()) {
         finishIfDone();
         return false;

@@ -243,12 +243,6 @@ Item {
             ]
         }
         function test_badInputStaysResponsive(data) {
-            // Known open fault: filling one document with thousands of paragraphs slows down
-            // with its length (the text item re-reads the whole document per insertion), so
-            // these sizes do not finish in a test's time yet. Set ORVANE_MARKDOWN_BAD_INPUT
-            // to run them.
-            if (Fixture.badInputWanted() === false)
-                skip("slow for documents of thousands of paragraphs; see the comment")
             const view = makeView(data.markdown)
             // Rows and paragraphs arrive over many frames; it all arrives.
             tryVerify(function () { return view.blockCount > 0 }, 2000)
