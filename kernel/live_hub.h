@@ -64,7 +64,10 @@ private:
         const std::function<bool(LiveConnection*)>& skip);
     void notifyTranscript(const QString& identityId, const QString& tenantId,
         const QString& conversationId, LiveConnection* origin);
-    [[nodiscard]] bool quotaExceeded(LiveConnection* connection, const QString& sessionId);
+    // The "quota_exceeded" error for a turn of `identityId` in `sessionId` when what it used and
+    // what its running turns reserved reach a limit; nothing while there is room.
+    [[nodiscard]] std::optional<QJsonObject> quotaRefusal(
+        const QString& identityId, const QString& sessionId) const;
 
     KernelStore& m_store;
     AuthService& m_auth;

@@ -124,6 +124,14 @@ bool Turn::answer(const QString& type, const QString& requestId, const QJsonObje
     m_waiting = false;
     if (wait.then) {
         const QList<TurnStep> more = wait.then(event);
+        if (m_continueCheck) {
+            if (const auto refusal = m_continueCheck(knownTokenCost(more))) {
+                m_steps.clear();
+                send(*refusal);
+                finish();
+                return true;
+            }
+        }
         for (qsizetype i = more.size() - 1; i >= 0; --i)
             m_steps.prepend(more[i]);
     }
