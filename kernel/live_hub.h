@@ -55,6 +55,9 @@ private:
 
     // The caller's own conversation, or nothing (after answering "session_not_found").
     std::optional<QString> ownedConversation(LiveConnection* connection, const QJsonObject& event);
+    // A new conversation of the connection's identity, told to its other connections; false
+    // (after answering "session_conflict") when the id is taken.
+    bool openConversation(LiveConnection* connection, const QString& id);
     void follow(LiveConnection* connection, const QString& conversationId);
     void startTurn(LiveConnection* connection, const QString& conversationId,
         const QString& userEntryUuid, const DemoRequest& request);

@@ -133,18 +133,8 @@ void LiveHub::handleInput(LiveConnection* connection, const QJsonObject& event, 
             return;
         }
         // A first message without start_session still opens the conversation.
-        ConversationRecord record;
-        record.id = *sessionId;
-        record.identityId = principal.identity.id;
-        record.tenantId = principal.identity.tenantId;
-        record.createdMs = record.lastSeenMs = QDateTime::currentMSecsSinceEpoch();
-        if (!m_store.insertConversation(record)) {
-            connection->sendError(
-                u"session_conflict"_s, u"This conversation id is taken"_s, *sessionId);
+        if (!openConversation(connection, *sessionId))
             return;
-        }
-        conversationChanged(principal.identity.id, principal.identity.tenantId, *sessionId,
-            u"INSERT"_s, connection);
     } else if (!ownedConversation(connection, event)) {
         return;
     }
