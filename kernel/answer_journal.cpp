@@ -3,36 +3,15 @@
 #include "ids.h"
 #include "store.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
 namespace kernel {
-namespace {
-
-QString appendEntry(KernelStore& store, const QString& conversationId, const QString& parentUuid,
-    const QString& type, const QJsonValue& message) {
-    EntryRecord entry;
-    entry.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    entry.conversationId = conversationId;
-    entry.parentUuid = parentUuid;
-    entry.type = type;
-    entry.timestampMs = QDateTime::currentMSecsSinceEpoch();
-    entry.message = message;
-    store.appendEntry(entry);
-    store.touchConversation(conversationId, entry.timestampMs, QString());
-    return entry.uuid;
-}
-
-} // namespace
-
 AnswerJournal::AnswerJournal(QString folder)
     : m_folder(std::move(folder)) {
     if (!m_folder.isEmpty())
@@ -86,13 +65,13 @@ int AnswerJournal::recover(KernelStore& store) const {
             const QString thinking = pending.value(u"thinking"_s).toString();
             const QString content = pending.value(u"content"_s).toString();
             if (!thinking.isEmpty())
-                last = appendEntry(store, conversationId, last, u"thinking"_s,
-                    QJsonObject { { u"content"_s, thinking } });
+                last = store
+                           .appendNewEntry(conversationId, last, u"thinking"_s,
+                               QJsonObject { { u"content"_s, thinking } })
+                           .uuid;
             if (!content.isEmpty()) {
-                const QJsonArray blocks { QJsonObject {
-                    { u"type"_s, u"text"_s }, { u"text"_s, content } } };
-                appendEntry(store, conversationId, last, u"assistant"_s,
-                    QJsonObject { { u"role"_s, u"assistant"_s }, { u"content"_s, blocks } });
+                store.appendNewEntry(
+                    conversationId, last, u"assistant"_s, assistantMessage(content));
                 store.refreshMessageCount(conversationId);
             }
             ++stored;

@@ -63,7 +63,7 @@ AuthService::AuthService(KernelStore& store, const KernelOptions& options, QObje
 
 HttpReply AuthService::busy() {
     return HttpReply::error(
-        503, u"busy"_s, u"Too many sign-ins are being checked; try again in a moment"_s);
+        503, u"busy"_s, u"Too many passwords are being checked; try again in a moment"_s);
 }
 
 std::optional<HttpReply> AuthService::refuseWeakPassword(const QString& password) {
@@ -80,6 +80,15 @@ std::optional<HttpReply> AuthService::refuseWeakPassword(const QString& password
 
 QString AuthService::hashPassword(const QString& password) const {
     return crypto::hashPassword(password, m_options.pbkdf2Iterations);
+}
+
+void AuthService::hashPasswordThen(
+    const QString& password, const Respond& respond, std::function<void(const QString&)> done) {
+    std::function<QString()> hash = [secret = password, iterations = m_options.pbkdf2Iterations] {
+        return crypto::hashPassword(secret, iterations);
+    };
+    if (!m_worker.run(std::move(hash), this, std::move(done)))
+        respond(busy());
 }
 
 bool AuthService::validEmail(const QString& email) {
@@ -213,15 +222,9 @@ void AuthService::signup(const HttpRequestData& request, const Respond& respond)
     identity.email = normalized;
     if (displayName && !displayName->trimmed().isEmpty())
         identity.displayName = displayName->trimmed();
-    const int iterations = m_options.pbkdf2Iterations;
-    std::function<QString()> hash
-        = [secret = *password, iterations] { return crypto::hashPassword(secret, iterations); };
-    std::function<void(const QString&)> done
-        = [this, identity, respond](const QString& passwordHash) {
-              finishSignup(identity, passwordHash, respond);
-          };
-    if (!m_worker.run(std::move(hash), this, std::move(done)))
-        respond(busy());
+    hashPasswordThen(*password, respond, [this, identity, respond](const QString& passwordHash) {
+        finishSignup(identity, passwordHash, respond);
+    });
 }
 
 void AuthService::changePassword(

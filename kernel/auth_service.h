@@ -53,7 +53,10 @@ public:
     // Ends every sign-in session of an identity (password change, deletion) and tells the live
     // connections.
     void revokeAll(const QString& identityId);
-    [[nodiscard]] QString hashPassword(const QString& password) const;
+    // Hashes `password` on a worker and hands the hash to `done` on this thread; answers "busy"
+    // through `respond` at once when the job limit is reached.
+    void hashPasswordThen(const QString& password, const Respond& respond,
+        std::function<void(const QString& hash)> done);
 
     [[nodiscard]] bool seedDemo(const QString& password, QString& error);
 
@@ -66,6 +69,8 @@ private:
     void finishLogin(const QString& identityId, bool restore, const Respond& respond);
     void finishSignup(IdentityRecord identity, const QString& hash, const Respond& respond);
     [[nodiscard]] static HttpReply busy();
+    // Inline: only for seeding at start-up, before anyone can be kept waiting.
+    [[nodiscard]] QString hashPassword(const QString& password) const;
 
     KernelStore& m_store;
     const KernelOptions& m_options;

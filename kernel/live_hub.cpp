@@ -214,6 +214,22 @@ std::optional<QString> LiveHub::ownedConversation(
     return *sessionId;
 }
 
+bool LiveHub::openConversation(LiveConnection* connection, const QString& id) {
+    const Principal& principal = *connection->principal();
+    ConversationRecord record;
+    record.id = id;
+    record.identityId = principal.identity.id;
+    record.tenantId = principal.identity.tenantId;
+    record.createdMs = record.lastSeenMs = nowMs();
+    if (!m_store.insertConversation(record)) {
+        connection->sendError(u"session_conflict"_s, u"This conversation id is taken"_s, id);
+        return false;
+    }
+    conversationChanged(
+        principal.identity.id, principal.identity.tenantId, id, u"INSERT"_s, connection);
+    return true;
+}
+
 void LiveHub::follow(LiveConnection* connection, const QString& conversationId) {
     if (connection->followed().contains(conversationId))
         return;
@@ -243,19 +259,8 @@ void LiveHub::handleStart(LiveConnection* connection, const QJsonObject& event) 
                 u"session_conflict"_s, u"This conversation id is taken"_s, *sessionId);
             return;
         }
-    } else {
-        ConversationRecord record;
-        record.id = *sessionId;
-        record.identityId = principal.identity.id;
-        record.tenantId = principal.identity.tenantId;
-        record.createdMs = record.lastSeenMs = nowMs();
-        if (!m_store.insertConversation(record)) {
-            connection->sendError(
-                u"session_conflict"_s, u"This conversation id is taken"_s, *sessionId);
-            return;
-        }
-        conversationChanged(principal.identity.id, principal.identity.tenantId, *sessionId,
-            u"INSERT"_s, connection);
+    } else if (!openConversation(connection, *sessionId)) {
+        return;
     }
     follow(connection, *sessionId);
     connection->send(

@@ -55,6 +55,9 @@ private:
 
     // The caller's own conversation, or nothing (after answering "session_not_found").
     std::optional<QString> ownedConversation(LiveConnection* connection, const QJsonObject& event);
+    // A new conversation of the connection's identity, told to its other connections; false
+    // (after answering "session_conflict") when the id is taken.
+    bool openConversation(LiveConnection* connection, const QString& id);
     void follow(LiveConnection* connection, const QString& conversationId);
     void startTurn(LiveConnection* connection, const QString& conversationId,
         const QString& userEntryUuid, const DemoRequest& request);
@@ -64,7 +67,10 @@ private:
         const std::function<bool(LiveConnection*)>& skip);
     void notifyTranscript(const QString& identityId, const QString& tenantId,
         const QString& conversationId, LiveConnection* origin);
-    [[nodiscard]] bool quotaExceeded(LiveConnection* connection, const QString& sessionId);
+    // The "quota_exceeded" error for a turn of `identityId` in `sessionId` when what it used and
+    // what its running turns reserved reach a limit; nothing while there is room.
+    [[nodiscard]] std::optional<QJsonObject> quotaRefusal(
+        const QString& identityId, const QString& sessionId) const;
 
     KernelStore& m_store;
     AuthService& m_auth;

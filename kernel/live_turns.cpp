@@ -58,8 +58,8 @@ QJsonArray readAttachments(
 
 } // namespace
 
-bool LiveHub::quotaExceeded(LiveConnection* connection, const QString& sessionId) {
-    const QString identityId = connection->principal()->identity.id;
+std::optional<QJsonObject> LiveHub::quotaRefusal(
+    const QString& identityId, const QString& sessionId) const {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     struct Check {
         QString kind;
@@ -77,7 +77,7 @@ bool LiveHub::quotaExceeded(LiveConnection* connection, const QString& sessionId
         const qint64 used
             = m_store.usage(identityId, check.period) + m_reservedTokens.value(identityId);
         if (check.limit > 0 && used >= check.limit) {
-            connection->send(QJsonObject {
+            return QJsonObject {
                 { u"type"_s, u"error"_s },
                 { u"code"_s, u"quota_exceeded"_s },
                 { u"kind"_s, check.kind },
@@ -86,11 +86,10 @@ bool LiveHub::quotaExceeded(LiveConnection* connection, const QString& sessionId
                 { u"used"_s, used },
                 { u"limit"_s, check.limit },
                 { u"resetAt"_s, check.resetAt.toString(Qt::ISODate) },
-            });
-            return true;
+            };
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 void LiveHub::handleInput(LiveConnection* connection, const QJsonObject& event, bool edit) {
@@ -134,18 +133,8 @@ void LiveHub::handleInput(LiveConnection* connection, const QJsonObject& event, 
             return;
         }
         // A first message without start_session still opens the conversation.
-        ConversationRecord record;
-        record.id = *sessionId;
-        record.identityId = principal.identity.id;
-        record.tenantId = principal.identity.tenantId;
-        record.createdMs = record.lastSeenMs = QDateTime::currentMSecsSinceEpoch();
-        if (!m_store.insertConversation(record)) {
-            connection->sendError(
-                u"session_conflict"_s, u"This conversation id is taken"_s, *sessionId);
+        if (!openConversation(connection, *sessionId))
             return;
-        }
-        conversationChanged(principal.identity.id, principal.identity.tenantId, *sessionId,
-            u"INSERT"_s, connection);
     } else if (!ownedConversation(connection, event)) {
         return;
     }
@@ -169,8 +158,10 @@ void LiveHub::handleInput(LiveConnection* connection, const QJsonObject& event, 
             *sessionId);
         return;
     }
-    if (quotaExceeded(connection, *sessionId))
+    if (const auto refusal = quotaRefusal(principal.identity.id, *sessionId)) {
+        connection->send(*refusal);
         return;
+    }
 
     if (edit) {
         const auto seq = m_store.entrySeq(*sessionId, *targetId);
@@ -214,22 +205,27 @@ void LiveHub::startTurn(LiveConnection* connection, const QString& conversationI
     if (!steps)
         steps = m_agent.turnFor(request);
 
-    // The estimate: the prompt plus every delta the turn is known to send (steps after a wait
-    // for the user are not known yet).
+    // The estimate: the prompt plus every delta the turn is known to send. Steps that follow a
+    // wait for the user are reserved when the answer makes them known.
     const int promptTokens = DemoAgent::countTokens(request.text);
-    qint64 reserved = promptTokens;
-    for (const TurnStep& step : std::as_const(*steps)) {
-        const QString type = step.event.value(u"type"_s).toString();
-        if (step.kind == TurnStep::Kind::Emit
-            && (type == u"content_delta"_s || type == u"thinking_delta"_s))
-            ++reserved;
-    }
+    const auto reserved = std::make_shared<qint64>(promptTokens + knownTokenCost(*steps));
     const QString identityId = principal.identity.id;
-    m_reservedTokens[identityId] += reserved;
+    m_reservedTokens[identityId] += *reserved;
     ++m_turnCounts[identityId];
 
     auto* turn = new Turn(m_store, conversationId, userEntryUuid, std::move(*steps), this);
     turn->setPromptTokens(promptTokens);
+    // Checked as if a turn were starting: otherwise turns that all wait for the user at once
+    // would each go on past the limit once answered.
+    turn->setContinueCheck([this, identityId, conversationId, reserved](qint64 tokens) {
+        if (tokens <= 0)
+            return std::optional<QJsonObject>();
+        if (auto refusal = quotaRefusal(identityId, conversationId))
+            return refusal;
+        *reserved += tokens;
+        m_reservedTokens[identityId] += tokens;
+        return std::optional<QJsonObject>();
+    });
     turn->setJournal(&m_journal, m_options.answerJournalIntervalMs);
     m_turns.insert(conversationId, turn);
 
@@ -250,7 +246,7 @@ void LiveHub::startTurn(LiveConnection* connection, const QString& conversationI
     connect(turn, &Turn::finished, this,
         [this, turn, principal, conversationId, reserved](int promptTokens, int completionTokens) {
             const QString& owner = principal.identity.id;
-            if ((m_reservedTokens[owner] -= reserved) <= 0)
+            if ((m_reservedTokens[owner] -= *reserved) <= 0)
                 m_reservedTokens.remove(owner);
             if (--m_turnCounts[owner] <= 0)
                 m_turnCounts.remove(owner);

@@ -53,22 +53,20 @@ void registerAccountRoutes(KernelHttpServer& server, KernelContext& context) {
         }));
 
     server.routeAsync(u"POST"_s, u"/v1/me/password"_s,
-        [&auth](const HttpRequestData& request, const Respond& respond) {
-            HttpReply error;
-            const auto who = auth.authenticateRequest(request, error);
-            if (!who)
-                return respond(error);
-            auto body = BodyFields::parse(request.body, error);
-            if (!body)
-                return respond(error);
-            const auto current = body->string(u"current_password"_s, true);
-            const auto next = body->string(u"new_password"_s, true);
-            if (!body->ok())
-                return respond(body->error());
-            if (auto weak = AuthService::refuseWeakPassword(*next))
-                return respond(*weak);
-            auth.changePassword(*who, *current, *next, respond);
-        });
+        authedAsync(context,
+            [&auth](const HttpRequestData& request, const Principal& who, const Respond& respond) {
+                HttpReply error;
+                auto body = BodyFields::parse(request.body, error);
+                if (!body)
+                    return respond(error);
+                const auto current = body->string(u"current_password"_s, true);
+                const auto next = body->string(u"new_password"_s, true);
+                if (!body->ok())
+                    return respond(body->error());
+                if (auto weak = AuthService::refuseWeakPassword(*next))
+                    return respond(*weak);
+                auth.changePassword(who, *current, *next, respond);
+            }));
 
     server.route(u"GET"_s, u"/v1/me/usage"_s,
         authed(context, [&store, &options](const HttpRequestData&, const Principal& who) {

@@ -31,10 +31,31 @@ HttpReply notFound() {
 }
 
 // Administrators only; and the target must be in the administrator's own tenant.
-AuthedHandler admin(std::function<HttpReply(const HttpRequestData&, const Principal&)> inner) {
+AuthedHandler admin(AuthedHandler inner) {
     return [inner = std::move(inner)](const HttpRequestData& request, const Principal& who) {
         return who.isAdmin() ? inner(request, who) : forbidden();
     };
+}
+
+AuthedAsyncHandler adminAsync(AuthedAsyncHandler inner) {
+    return [inner = std::move(inner)](
+               const HttpRequestData& request, const Principal& who, const Respond& respond) {
+        if (!who.isAdmin())
+            return respond(forbidden());
+        inner(request, who, respond);
+    };
+}
+
+// Administrators may set any non-empty password; only its length is bounded.
+std::optional<HttpReply> refuseEmptyPassword(const QString& password) {
+    if (password.isEmpty() || password.size() > 1024)
+        return HttpReply::error(400, u"weak_password"_s, u"The password must not be empty"_s);
+    return std::nullopt;
+}
+
+HttpReply emailTaken() {
+    return HttpReply::error(
+        409, u"email_already_registered"_s, u"This email is already registered"_s);
 }
 
 std::optional<IdentityRecord> target(KernelStore& store, const QString& id, const Principal& who) {
@@ -58,32 +79,31 @@ void registerAdminRoutes(KernelHttpServer& server, KernelContext& context) {
             return HttpReply::json(QJsonObject { { u"identities"_s, list } });
         })));
 
-    server.route(u"POST"_s, u"/v1/admin/identities"_s,
-        authed(
-            context, admin([&store, &auth](const HttpRequestData& request, const Principal& who) {
+    server.routeAsync(u"POST"_s, u"/v1/admin/identities"_s,
+        authedAsync(context,
+            adminAsync([&store, &auth](const HttpRequestData& request, const Principal& who,
+                           const Respond& respond) {
                 HttpReply error;
                 auto body = BodyFields::parse(request.body, error);
                 if (!body)
-                    return error;
+                    return respond(error);
                 const auto email = body->string(u"email"_s, true);
                 const auto password = body->string(u"initial_password"_s, true);
                 const auto name = body->string(u"display_name"_s, false);
                 const auto role = body->string(u"role"_s, true);
                 if (!body->ok())
-                    return body->error();
+                    return respond(body->error());
                 const QString normalized = email->trimmed().toLower();
                 if (!AuthService::validEmail(normalized))
-                    return HttpReply::error(
-                        400, u"invalid_email"_s, u"Enter a valid email address"_s);
-                if (password->isEmpty() || password->size() > 1024)
-                    return HttpReply::error(
-                        400, u"weak_password"_s, u"The password must not be empty"_s);
+                    return respond(HttpReply::error(
+                        400, u"invalid_email"_s, u"Enter a valid email address"_s));
+                if (auto refused = refuseEmptyPassword(*password))
+                    return respond(*refused);
                 if (!assignableRole(*role))
-                    return HttpReply::error(
-                        400, u"invalid_role"_s, u"\"role\" must be \"user\" or \"tenant_admin\""_s);
+                    return respond(HttpReply::error(400, u"invalid_role"_s,
+                        u"\"role\" must be \"user\" or \"tenant_admin\""_s));
                 if (store.identityByEmail(normalized))
-                    return HttpReply::error(
-                        409, u"email_already_registered"_s, u"This email is already registered"_s);
+                    return respond(emailTaken());
                 IdentityRecord identity;
                 identity.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
                 identity.tenantId = who.identity.tenantId;
@@ -92,12 +112,15 @@ void registerAdminRoutes(KernelHttpServer& server, KernelContext& context) {
                 if (name && !name->trimmed().isEmpty())
                     identity.displayName = name->trimmed().left(100);
                 identity.role = *role;
-                identity.passwordHash = auth.hashPassword(*password);
-                identity.createdMs = QDateTime::currentMSecsSinceEpoch();
-                if (!store.insertIdentity(identity))
-                    return HttpReply::error(
-                        409, u"email_already_registered"_s, u"This email is already registered"_s);
-                return HttpReply::json(adminJson(identity), 201);
+                auth.hashPasswordThen(
+                    *password, respond, [&store, identity, respond](const QString& hash) mutable {
+                        identity.passwordHash = hash;
+                        identity.createdMs = QDateTime::currentMSecsSinceEpoch();
+                        // The same e-mail may have been taken while the password was hashed.
+                        if (!store.insertIdentity(identity))
+                            return respond(emailTaken());
+                        respond(HttpReply::json(adminJson(identity), 201));
+                    });
             })));
 
     server.route(u"DELETE"_s, u"/v1/admin/identities/{}"_s,
@@ -114,24 +137,30 @@ void registerAdminRoutes(KernelHttpServer& server, KernelContext& context) {
                 return HttpReply::noContent();
             })));
 
-    server.route(u"POST"_s, u"/v1/admin/identities/{}/password"_s,
-        authed(
-            context, admin([&store, &auth](const HttpRequestData& request, const Principal& who) {
+    server.routeAsync(u"POST"_s, u"/v1/admin/identities/{}/password"_s,
+        authedAsync(context,
+            adminAsync([&store, &auth](const HttpRequestData& request, const Principal& who,
+                           const Respond& respond) {
                 const auto identity = target(store, request.args[0], who);
                 if (!identity)
-                    return notFound();
+                    return respond(notFound());
                 HttpReply error;
                 auto body = BodyFields::parse(request.body, error);
                 if (!body)
-                    return error;
+                    return respond(error);
                 const auto password = body->string(u"new_password"_s, true);
                 if (!body->ok())
-                    return body->error();
-                if (password->isEmpty() || password->size() > 1024)
-                    return HttpReply::error(
-                        400, u"weak_password"_s, u"The password must not be empty"_s);
-                store.setPasswordHash(identity->id, auth.hashPassword(*password));
-                return HttpReply::noContent();
+                    return respond(body->error());
+                if (auto refused = refuseEmptyPassword(*password))
+                    return respond(*refused);
+                auth.hashPasswordThen(*password, respond,
+                    [&store, id = identity->id, who, respond](const QString& hash) {
+                        // Deleted while its password was hashed: nothing was reset.
+                        if (!target(store, id, who))
+                            return respond(notFound());
+                        store.setPasswordHash(id, hash);
+                        respond(HttpReply::noContent());
+                    });
             })));
 
     server.route(u"POST"_s, u"/v1/admin/identities/{}/role"_s,

@@ -14,6 +14,17 @@ KernelHttpServer::Handler authed(KernelContext& context, AuthedHandler handler) 
     };
 }
 
+KernelHttpServer::AsyncHandler authedAsync(KernelContext& context, AuthedAsyncHandler handler) {
+    return [&context, handler = std::move(handler)](
+               const HttpRequestData& request, const Respond& respond) {
+        HttpReply error;
+        const auto principal = context.auth.authenticateRequest(request, error);
+        if (!principal)
+            return respond(error);
+        handler(request, *principal, respond);
+    };
+}
+
 QString isoTime(qint64 ms) {
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs);
 }

@@ -4,7 +4,6 @@
 
 #include <QCryptographicHash>
 #include <QHash>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QUuid>
@@ -294,10 +293,7 @@ std::pair<QString, qint64> fill(KernelStore& store, const QString& conversationI
                 firstPrompt = text;
             entry.message = QJsonObject { { u"role"_s, u"user"_s }, { u"content"_s, text } };
         } else {
-            const QJsonArray blocks { QJsonObject { { u"type"_s, u"text"_s },
-                { u"text"_s, answer(random, topic, other, extras[exchange]) } } };
-            entry.message
-                = QJsonObject { { u"role"_s, u"assistant"_s }, { u"content"_s, blocks } };
+            entry.message = assistantMessage(answer(random, topic, other, extras[exchange]));
         }
         store.appendEntry(entry);
         parent = entry.uuid;

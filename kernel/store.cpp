@@ -1,7 +1,7 @@
 #include "store.h"
 
+#include <QDateTime>
 #include <QFile>
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlError>
@@ -392,6 +392,25 @@ qint64 KernelStore::appendEntry(const EntryRecord& e) {
                       " message) VALUES (?, ?, ?, ?, ?, ?)"_s,
         { e.uuid, e.conversationId, nullable(e.parentUuid), e.type, e.timestampMs, message });
     return q.lastInsertId().toLongLong();
+}
+
+EntryRecord KernelStore::appendNewEntry(const QString& conversationId, const QString& parentUuid,
+    const QString& type, const QJsonValue& message) {
+    EntryRecord entry;
+    entry.uuid = newId();
+    entry.conversationId = conversationId;
+    entry.parentUuid = parentUuid;
+    entry.type = type;
+    entry.timestampMs = QDateTime::currentMSecsSinceEpoch();
+    entry.message = message;
+    entry.seq = appendEntry(entry);
+    touchConversation(conversationId, entry.timestampMs, QString());
+    return entry;
+}
+
+QJsonObject assistantMessage(const QString& text) {
+    const QJsonArray blocks { QJsonObject { { u"type"_s, u"text"_s }, { u"text"_s, text } } };
+    return QJsonObject { { u"role"_s, u"assistant"_s }, { u"content"_s, blocks } };
 }
 
 std::optional<qint64> KernelStore::entrySeq(const QString& conversationId, const QString& uuid) {

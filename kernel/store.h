@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QSqlDatabase>
@@ -52,6 +53,9 @@ struct EntryRecord {
     qint64 timestampMs = 0;
     QJsonValue message;
 };
+
+// The stored message of an answer: its text as one text block.
+[[nodiscard]] QJsonObject assistantMessage(const QString& text);
 
 // Ordering key of the conversation list (pinned first, newest first).
 struct ConversationCursor {
@@ -124,6 +128,10 @@ public:
 
     // transcript entries
     qint64 appendEntry(const EntryRecord& entry);
+    // Appends an entry of the kernel's own (a fresh uuid, stamped now) after `parentUuid`, and
+    // marks the conversation as active; returns it.
+    EntryRecord appendNewEntry(const QString& conversationId, const QString& parentUuid,
+        const QString& type, const QJsonValue& message);
     [[nodiscard]] std::optional<qint64> entrySeq(
         const QString& conversationId, const QString& uuid);
     [[nodiscard]] bool entryUuidTaken(const QString& uuid);

@@ -1,12 +1,7 @@
 #include "turn.h"
 
 #include "answer_journal.h"
-
 #include "store.h"
-
-#include <QDateTime>
-#include <QJsonArray>
-#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -124,6 +119,14 @@ bool Turn::answer(const QString& type, const QString& requestId, const QJsonObje
     m_waiting = false;
     if (wait.then) {
         const QList<TurnStep> more = wait.then(event);
+        if (m_continueCheck) {
+            if (const auto refusal = m_continueCheck(knownTokenCost(more))) {
+                m_steps.clear();
+                send(*refusal);
+                finish();
+                return true;
+            }
+        }
         for (qsizetype i = more.size() - 1; i >= 0; --i)
             m_steps.prepend(more[i]);
     }
@@ -213,30 +216,18 @@ void Turn::flushThinking() {
 void Turn::flushContent() {
     if (m_content.isEmpty())
         return;
-    const QString text = std::exchange(m_content, QString());
-    const QJsonArray blocks { QJsonObject { { u"type"_s, u"text"_s }, { u"text"_s, text } } };
-    storeEntry(
-        u"assistant"_s, QJsonObject { { u"role"_s, u"assistant"_s }, { u"content"_s, blocks } });
+    storeEntry(u"assistant"_s, assistantMessage(std::exchange(m_content, QString())));
 }
 
 void Turn::storeEntry(const QString& type, const QJsonValue& message, bool coversCurrent) {
-    EntryRecord entry;
-    entry.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    entry.conversationId = m_conversationId;
-    entry.parentUuid = m_lastUuid;
-    entry.type = type;
-    entry.timestampMs = QDateTime::currentMSecsSinceEpoch();
-    entry.message = message;
     // A conversation deleted while its turn ran keeps no new entries (its rows are gone).
     if (!m_store.conversation(m_conversationId, true))
         return;
-    m_store.appendEntry(entry);
-    m_store.touchConversation(m_conversationId, entry.timestampMs, QString());
+    m_lastUuid = m_store.appendNewEntry(m_conversationId, m_lastUuid, type, message).uuid;
     if (type == u"assistant"_s)
         m_store.refreshMessageCount(m_conversationId);
-    m_lastUuid = entry.uuid;
     // Events up to here are in the transcript; a client holding this entry needs only the rest.
-    m_entryMarks.insert(entry.uuid, m_sent.size() + (coversCurrent ? 1 : 0));
+    m_entryMarks.insert(m_lastUuid, m_sent.size() + (coversCurrent ? 1 : 0));
 }
 
 QList<QJsonObject> Turn::eventsAfter(const QString& afterUuid) const {

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSet>
 #include <QTimer>
+#include <optional>
 
 namespace kernel {
 
@@ -30,6 +31,10 @@ public:
     void start();
     // Counted into the usage reported at the end.
     void setPromptTokens(int tokens) { m_promptTokens = tokens; }
+    // Asked before the steps that follow a user's answer run, with what they are known to cost:
+    // nothing lets them run; an event (the quota error) is sent instead and ends the turn.
+    using ContinueCheck = std::function<std::optional<QJsonObject>(qint64 knownTokens)>;
+    void setContinueCheck(ContinueCheck check) { m_continueCheck = std::move(check); }
     // Ends the turn at once with stop reason "cancelled".
     void cancel();
     // Feeds a permission_response / question_response; false when the turn is not waiting for it.
@@ -79,6 +84,7 @@ private:
     int m_completionTokens = 0;
     int m_promptTokens = 0;
     QHash<QString, QString> m_toolNames;
+    ContinueCheck m_continueCheck;
 
     QList<QJsonObject> m_sent;
     QHash<QString, qsizetype> m_entryMarks; // entry uuid → number of events sent before it

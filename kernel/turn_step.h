@@ -39,4 +39,17 @@ struct TurnStep {
     }
 };
 
+// The completion tokens `steps` are known to cost: one per reasoning or answer delta, as the
+// turn counts them. Steps that follow a wait for the user are not known until the answer.
+[[nodiscard]] inline qint64 knownTokenCost(const QList<TurnStep>& steps) {
+    qint64 tokens = 0;
+    for (const TurnStep& step : steps) {
+        const QString type = step.event.value(QLatin1String("type")).toString();
+        if (step.kind == TurnStep::Kind::Emit
+            && (type == QLatin1String("content_delta") || type == QLatin1String("thinking_delta")))
+            ++tokens;
+    }
+    return tokens;
+}
+
 } // namespace kernel

@@ -32,12 +32,17 @@ private:
             .object();
     }
 
+    static QByteArray postRequest(const QString& path, const QJsonObject& object, const QString& token = {}) {
+        const QByteArray body = QJsonDocument(object).toJson(QJsonDocument::Compact);
+        QByteArray request = "POST " + path.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        if (!token.isEmpty())
+            request += "Authorization: Bearer " + token.toUtf8() + "\r\n";
+        return request + "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size())
+            + "\r\n\r\n" + body;
+    }
+
     static QByteArray signInRequest(const QString& email, const QString& password) {
-        const QByteArray body = QJsonDocument(QJsonObject { { u"email"_s, email }, { u"password"_s, password } })
-                                    .toJson(QJsonDocument::Compact);
-        return "POST /v1/auth/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-               "Content-Length: "
-            + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        return postRequest(u"/v1/auth/login"_s, { { u"email"_s, email }, { u"password"_s, password } });
     }
 
     // Signs in from a chosen loopback address, one connection per attempt.
@@ -491,31 +496,75 @@ private Q_SLOTS:
     }
 
     void passwordHashingDoesNotHoldUpOtherRequests_data() {
-        QTest::addColumn<QByteArray>("request");
-        QTest::addColumn<QByteArray>("answer");
-        QTest::newRow("an unrelated request")
-            << QByteArray("GET /v1/auth/me HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
-            << QByteArray("HTTP/1.1 401");
-        QTest::newRow("a sign-in beyond the job limit")
-            << signInRequest(kMemberEmail, kDemoPassword) << QByteArray("HTTP/1.1 503");
+        // What hashes a password: a sign-in, or an administrator creating an account or resetting
+        // a member's password.
+        QTest::addColumn<QString>("job");
+        // The request sent meanwhile: an unrelated one, or another job of the same kind.
+        QTest::addColumn<bool>("sameJob");
+        QTest::newRow("an unrelated request") << u"sign-in"_s << false;
+        QTest::newRow("a sign-in beyond the job limit") << u"sign-in"_s << true;
+        QTest::newRow("an unrelated request while an account is created") << u"create"_s << false;
+        QTest::newRow("an account created beyond the job limit") << u"create"_s << true;
+        QTest::newRow("an unrelated request while a password is reset") << u"reset"_s << false;
+        QTest::newRow("a password reset beyond the job limit") << u"reset"_s << true;
     }
     void passwordHashingDoesNotHoldUpOtherRequests() {
-        QFETCH(QByteArray, request);
-        QFETCH(QByteArray, answer);
+        QFETCH(QString, job);
+        QFETCH(bool, sameJob);
         // A hash slow enough that a stalled event loop could not go unnoticed.
         KernelProcess kernel;
         QVERIFY(kernel.start({ u"--pbkdf2-iterations"_s, u"600000"_s, u"--max-hash-jobs"_s, u"1"_s }));
+        Rest rest(kernel.baseUrl());
+        QString admin;
+        QString memberId;
+        if (job != u"sign-in"_s) {
+            admin = rest.token(kAdminEmail);
+            memberId = rest.get(u"/v1/auth/me"_s, rest.token(kMemberEmail)).json.value(u"id"_s).toString();
+            QVERIFY(!admin.isEmpty() && !memberId.isEmpty());
+        }
+        // The job's request, the answer it ends with, and the password that signs in after it.
+        static int accounts = 0;
+        const auto jobRequest = [&](QString& email, QString& password) -> std::pair<QByteArray, QByteArray> {
+            password = u"set-by-the-admin-%1"_s.arg(++accounts);
+            if (job == u"create"_s) {
+                email = u"hashed%1@example.test"_s.arg(accounts);
+                return { postRequest(u"/v1/admin/identities"_s,
+                             { { u"email"_s, email }, { u"initial_password"_s, password }, { u"role"_s, u"user"_s } },
+                             admin),
+                    "HTTP/1.1 201" };
+            }
+            if (job == u"reset"_s) {
+                email = kMemberEmail;
+                return { postRequest(u"/v1/admin/identities/%1/password"_s.arg(memberId),
+                             { { u"new_password"_s, password } }, admin),
+                    "HTTP/1.1 204" };
+            }
+            email = kMemberEmail;
+            password = kDemoPassword;
+            return { signInRequest(email, password), "HTTP/1.1 200" };
+        };
+        QString email, password;
+        const auto [request, done] = jobRequest(email, password);
         RawPeer slow;
         QVERIFY(slow.connect(kernel.port()));
-        slow.write(signInRequest(kMemberEmail, kDemoPassword));
+        slow.write(request);
 
-        RawPeer other;
-        QVERIFY(other.connect(kernel.port()));
-        other.write(request);
-        QVERIFY2(other.waitFor(answer, 20000), other.received().constData());
-        // Answered while the first sign-in is still being checked.
-        QVERIFY(!slow.waitFor("HTTP/1.1", 0));
-        QVERIFY(slow.waitFor("HTTP/1.1 200", 20000));
+        QString otherEmail, otherPassword;
+        const QByteArray other = sameJob ? jobRequest(otherEmail, otherPassword).first
+                                         : QByteArray("GET /v1/auth/me HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        RawPeer second;
+        QVERIFY(second.connect(kernel.port()));
+        second.write(other);
+        const QByteArray answer = sameJob ? "HTTP/1.1 503" : "HTTP/1.1 401";
+        QVERIFY2(second.waitFor(answer, 20000), second.received().constData());
+        if (sameJob)
+            QVERIFY(second.waitFor("\"busy\""));
+        // Answered while the first job's password is still being hashed. One short look at the
+        // socket: on loopback, an answer the kernel wrote before this one would be there already.
+        QVERIFY2(!slow.waitFor("HTTP/1.1", 1), slow.received().constData());
+        QVERIFY2(slow.waitFor(done, 20000), slow.received().constData());
+        // The hash that was worked out aside is the one kept.
+        QCOMPARE(rest.login(email, password).status, 200);
     }
 
     void signInsExpire_data() {

@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -93,22 +94,57 @@ private Q_SLOTS:
         QCOMPARE(stop->value(u"sessionId"_s).toString(), third);
     }
 
+    void parallelTurnsStayWithinTheQuotaPlusOneTurn_data() {
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<int>("limitInTurns");
+        QTest::newRow("answering at once") << u"hello"_s << 3;
+        // What follows an approval is short: only many turns together go far past the limit.
+        QTest::newRow("waiting for permission") << u"/permission"_s << 10;
+        // What follows an answer repeats it, so the user decides how long it is.
+        QTest::newRow("waiting for a question answered at length") << u"/question"_s << 3;
+    }
     void parallelTurnsStayWithinTheQuotaPlusOneTurn() {
+        QFETCH(QString, prompt);
+        QFETCH(int, limitInTurns);
+        // Approves every request and answers every question with a long text.
+        const auto answerWaits = [](Live& live, const QJsonObject& event) {
+            const QString type = event.value(u"type"_s).toString();
+            const QJsonValue sessionId = event.value(u"sessionId"_s);
+            const QJsonValue requestId = event.value(u"requestId"_s);
+            if (type == u"permission_request"_s) {
+                live.send({ { u"type"_s, u"permission_response"_s }, { u"sessionId"_s, sessionId },
+                    { u"requestId"_s, requestId }, { u"decision"_s, u"allow"_s } });
+            } else if (type == u"question_request"_s) {
+                QJsonObject answers;
+                for (const QJsonValue& question : event.value(u"questions"_s).toArray())
+                    answers.insert(question.toObject().value(u"question"_s).toString(),
+                        u"more "_s.repeated(300));
+                live.send({ { u"type"_s, u"question_response"_s }, { u"sessionId"_s, sessionId },
+                    { u"requestId"_s, requestId }, { u"answers"_s, answers } });
+            }
+        };
+
         // One turn alone, to know what a turn costs.
         KernelProcess single;
         QVERIFY(single.start());
         Rest singleRest(single.baseUrl());
         Live one;
         QVERIFY(one.openAuthed(single.wsUrl(), singleRest.token(kMemberEmail)));
-        one.send(input(newUuid(), u"hello"_s));
-        const auto alone = one.waitFor(u"message_stop"_s);
-        QVERIFY(alone);
+        one.send(input(newUuid(), prompt));
+        std::optional<QJsonObject> alone;
+        while (!alone) {
+            const auto event = one.next(10000);
+            QVERIFY(event);
+            answerWaits(one, *event);
+            if (event->value(u"type"_s).toString() == u"message_stop"_s)
+                alone = event;
+        }
         const int turnTokens
             = alone->value(u"promptTokens"_s).toInt() + alone->value(u"completionTokens"_s).toInt();
         QVERIFY(turnTokens > 0);
 
         // Paced, so that all of them are running before the first one ends.
-        const int limit = 3 * turnTokens;
+        const int limit = limitInTurns * turnTokens;
         KernelProcess kernel;
         QVERIFY(kernel.start({ u"--daily-token-limit"_s, QString::number(limit),
             u"--max-turns-per-identity"_s, u"100"_s, u"--stream-rate"_s, u"40"_s }));
@@ -118,23 +154,29 @@ private Q_SLOTS:
         QVERIFY(live.openAuthed(kernel.wsUrl(), member));
         constexpr int kTurns = 30;
         for (int i = 0; i < kTurns; ++i)
-            live.send(input(newUuid(), u"hello"_s));
-        int stops = 0;
+            live.send(input(newUuid(), prompt));
+        // A turn ends with its stop, or with the quota error: refused at the start, or when the
+        // steps after a wait would go past the limit.
+        QSet<QString> ended;
         int refusals = 0;
-        while (stops + refusals < kTurns) {
+        while (ended.size() < kTurns) {
             const auto event = live.next(30000);
             QVERIFY(event);
+            answerWaits(live, *event);
             const QString type = event->value(u"type"_s).toString();
-            if (type == u"message_stop"_s)
-                ++stops;
-            else if (type == u"error"_s && event->value(u"code"_s).toString() == u"quota_exceeded"_s)
-                ++refusals;
+            const bool refused
+                = type == u"error"_s && event->value(u"code"_s).toString() == u"quota_exceeded"_s;
+            refusals += refused ? 1 : 0;
+            if (type == u"message_stop"_s || refused)
+                ended.insert(event->value(u"sessionId"_s).toString());
         }
-        QVERIFY(refusals > 0);
         const QJsonObject day = rest.get(u"/v1/me/usage"_s, member).json.value(u"day"_s).toObject();
         const int used = day.value(u"used"_s).toInt();
         QVERIFY2(used <= limit + turnTokens,
-            qPrintable(u"%1 tokens used against a limit of %2"_s.arg(used).arg(limit)));
+            qPrintable(u"%1 tokens used against a limit of %2 (one turn: %3)"_s.arg(used)
+                           .arg(limit)
+                           .arg(turnTokens)));
+        QVERIFY(refusals > 0);
     }
 
     void resumingAFollowedConversationDoesNotReplayItAgain() {
