@@ -169,13 +169,18 @@ private:
             lastFrame = now;
         });
         double worstLate = 0;
+        double worstLateAt = 0;
         QElapsedTimer probeClock;
         probeClock.start();
         QTimer probe;
         probe.setTimerType(Qt::PreciseTimer);
         probe.setInterval(1);
         QObject::connect(&probe, &QTimer::timeout, [&] {
-            worstLate = std::max(worstLate, double(probeClock.nsecsElapsed()) / 1e6 - 1.0);
+            const double late = double(probeClock.nsecsElapsed()) / 1e6 - 1.0;
+            if (late > worstLate) {
+                worstLate = late;
+                worstLateAt = double(clock.nsecsElapsed()) / 1e6;
+            }
             probeClock.restart();
         });
         std::set<QQuickItem*> seen;
@@ -191,16 +196,18 @@ private:
         });
 
         probe.start();
+        const double sentAt = double(clock.nsecsElapsed()) / 1e6;
         chat().sendUserMessage(u"/bench-stream"_s);
         co_await waitUntil([this] { return chat().activeState()->isStreaming(); }, 10s);
         const bool finished = co_await waitUntil([this] { return !chat().activeState()->isStreaming(); }, 120s);
         probe.stop();
+        const double endedAt = double(clock.nsecsElapsed()) / 1e6;
         QObject::disconnect(frameConnection);
         QObject::disconnect(childConnection);
         std::printf("stream messages=%d finished=%d frames=%zu p50_ms=%.2f p95_ms=%.2f max_ms=%.2f stall_max_ms=%.2f "
-                    "delegates_created=%d\n",
+                    "delegates_created=%d stall_at_ms=%.0f stream_ms=%.0f\n",
             messages, finished ? 1 : 0, frames.size(), percentile(frames, 0.5), percentile(frames, 0.95),
-            percentile(frames, 1.0), worstLate, created);
+            percentile(frames, 1.0), worstLate, created, worstLateAt - sentAt, endedAt - sentAt);
         co_return finished ? 0 : 1;
     }
 

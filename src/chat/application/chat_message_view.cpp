@@ -11,6 +11,8 @@ QString ChatMessageView::role() const
 
 QString ChatMessageView::text() const { return m_message ? m_message->text : QString(); }
 
+bool ChatMessageView::hasText() const { return m_message && !m_message->text.isEmpty(); }
+
 bool ChatMessageView::streaming() const { return m_message && m_message->streaming; }
 
 bool ChatMessageView::cancelled() const { return m_message && m_message->cancelled; }

@@ -22,6 +22,8 @@ class ChatMessageView {
     Q_PROPERTY(QString role READ role CONSTANT)
     /// Its text as far as it has arrived.
     Q_PROPERTY(QString text READ text CONSTANT)
+    /// Whether it has any text (cheaper for a binding than reading the text).
+    Q_PROPERTY(bool hasText READ hasText CONSTANT)
     /// Whether text is still arriving.
     Q_PROPERTY(bool streaming READ streaming CONSTANT)
     /// Whether the user stopped it before it was finished.
@@ -74,6 +76,7 @@ public:
     [[nodiscard]] QString id() const;
     [[nodiscard]] QString role() const;
     [[nodiscard]] QString text() const;
+    [[nodiscard]] bool hasText() const;
     [[nodiscard]] bool streaming() const;
     [[nodiscard]] bool cancelled() const;
     [[nodiscard]] QDateTime createdAt() const;

@@ -29,9 +29,9 @@ OrvaneDesktopScaffold {
         pinToBottom()
         // A finished answer is announced once, not per token.
         if (!streaming) {
-            const answer = MarkdownClipboard.readableText(ChatPageModel.latestAnswerText())
+            const answer = MarkdownClipboard.readableBeginning(ChatPageModel.latestAnswerText(), 400)
             if (answer.length > 0)
-                announcer.text = qsTr("Answer finished: %1").arg(answer.length > 400 ? answer.slice(0, 400) + "…" : answer)
+                announcer.text = qsTr("Answer finished: %1").arg(answer)
         }
     }
 

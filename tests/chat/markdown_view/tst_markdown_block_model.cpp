@@ -1,3 +1,4 @@
+#include "chat/application/chat_message_view.h"
 #include "markdown_block_model.h"
 #include "richtext/markdown/markdown_renderer.h"
 
@@ -129,6 +130,33 @@ private Q_SLOTS:
         QCOMPARE(model.data(model.index(0), MarkdownBlockModel::KindRole).toString(), u"code"_s);
         QCOMPARE(model.data(model.index(0), MarkdownBlockModel::CodeRole).toString(), u"not json"_s);
         QCOMPARE(model.data(model.index(0), MarkdownBlockModel::LanguageRole).toString(), u"visualpackage"_s);
+    }
+
+    void aTextSourceStandsInForTheMarkdown()
+    {
+        MarkdownBlockModel model;
+        QAbstractItemModelTester tester(&model);
+        model.setMarkdown(u"..."_s);
+        auto message = std::make_shared<orvane::ChatMessage>(u"m1"_s, orvane::MessageRole::Assistant);
+        message->text = u"First **words**"_s;
+        model.setTextSource(QVariant::fromValue(orvane::ChatMessageView(message)));
+        QCOMPARE(model.markdown(), u"First **words**"_s);
+        // A later markdown waits behind the source; a string source is taken as it is.
+        model.setMarkdown(u"other"_s);
+        QCOMPARE(model.markdown(), u"First **words**"_s);
+        auto grown = std::make_shared<orvane::ChatMessage>(*message);
+        grown->text += u" and more"_s;
+        model.setTextSource(QVariant::fromValue(orvane::ChatMessageView(grown)));
+        QCOMPARE(model.markdown(), u"First **words** and more"_s);
+        model.setTextSource(u"plain string"_s);
+        QCOMPARE(model.markdown(), u"plain string"_s);
+        // Without a source the markdown shows again; a value without a text is no source.
+        model.setTextSource(QVariant());
+        QCOMPARE(model.markdown(), u"other"_s);
+        model.setTextSource(QVariant::fromValue(QSize(3, 4)));
+        QCOMPARE(model.markdown(), u"other"_s);
+        publishAll(model);
+        QCOMPARE(model.rowCount(), 1);
     }
 
     void longAnswersArriveInBatches()

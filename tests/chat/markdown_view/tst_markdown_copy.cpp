@@ -260,19 +260,26 @@ private Q_SLOTS:
     void announcedAnswersReadWithoutMarks_data()
     {
         QTest::addColumn<QString>("markdown");
+        QTest::addColumn<int>("length");
         QTest::addColumn<QString>("heard");
-        QTest::newRow("heading, emphasis, link") << u"# Title\n\n**Bold** and *it* with [a link](https://example.com)."_s
+        QTest::newRow("heading, emphasis, link") << u"# Title\n\n**Bold** and *it* with [a link](https://example.com)."_s << 400
                                                  << u"Title Bold and it with a link."_s;
-        QTest::newRow("list and code") << u"- one\n- two\n\n```js\nlet x = 1\n```"_s << u"one two let x = 1"_s;
-        QTest::newRow("formula as its source") << u"Area $\\pi r^2$."_s << u"Area $\\pi r^2$."_s;
+        QTest::newRow("list and code") << u"- one\n- two\n\n```js\nlet x = 1\n```"_s << 400 << u"one two let x = 1"_s;
+        QTest::newRow("formula as its source") << u"Area $\\pi r^2$."_s << 400 << u"Area $\\pi r^2$."_s;
+        // A long answer is heard from its beginning; only that much of it is read.
+        QTest::newRow("long answer, cut") << u"**bold** "_s.repeated(200000) << 10 << u"bold bold…"_s;
+        QTest::newRow("cut inside a code block") << (u"Intro.\n\n```\n"_s + u"x\n"_s.repeated(100000)) << 12
+                                                 << u"Intro. x x x…"_s;
+        QTest::newRow("exactly the length") << u"*12345*"_s << 5 << u"12345"_s;
     }
     void announcedAnswersReadWithoutMarks()
     {
         QFETCH(QString, markdown);
+        QFETCH(int, length);
         QFETCH(QString, heard);
         QQmlEngine engine;
         const std::unique_ptr<MarkdownClipboard> clipboard(MarkdownClipboard::create(&engine, &engine));
-        QCOMPARE(clipboard->readableText(markdown), heard);
+        QCOMPARE(clipboard->readableBeginning(markdown, length), heard);
     }
 
     void imageAddressesCarryTheirSource()

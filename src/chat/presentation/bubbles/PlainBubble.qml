@@ -16,7 +16,9 @@ Item {
     readonly property color foreground: role === "system" ? OrvaneTheme.tokens.danger
                                       : role === "tool" ? (message.toolErrored ? OrvaneTheme.tokens.danger : OrvaneTheme.tokens.textSecondary)
                                       : OrvaneTheme.tokens.textPrimary
-    readonly property string displayText: message.text.length === 0 && message.streaming ? "..." : message.text
+    // The text itself is read only where it is shown: a streaming answer changes with every
+    // delta, and each read hands script a new copy of the whole text.
+    readonly property bool showsText: message.hasText || message.streaming
 
     implicitHeight: column.implicitHeight + 12
 
@@ -47,23 +49,23 @@ Item {
             source: root.message.imageDataUrl
         }
         Item {
-            visible: root.message.hasImage && root.displayText.length > 0
+            visible: root.message.hasImage && root.showsText
             width: 1
             height: 8
         }
         Loader {
             width: parent.width
-            visible: root.displayText.length > 0
+            visible: root.showsText
             sourceComponent: root.role === "assistant" ? markdownText : plainText
         }
         Row {
             objectName: "assistant-copy-row"
-            visible: root.role === "assistant" && !root.message.streaming && root.message.text.length > 0
+            visible: root.role === "assistant" && !root.message.streaming && root.message.hasText
             topPadding: 4
             spacing: 8
             CopyAction {
                 objectName: "assistant-copy"
-                copyText: root.message.text
+                copyText: root.message.streaming ? "" : root.message.text
                 markdown: true
                 color: OrvaneTheme.withAlpha(root.foreground, 0.8)
             }
@@ -105,14 +107,15 @@ Item {
     Component {
         id: markdownText
         MarkdownView {
-            markdown: root.displayText
+            textSource: root.message.hasText ? root.message : null
+            markdown: "..."
             streaming: root.message.streaming
         }
     }
     Component {
         id: plainText
         TextEdit {
-            text: root.displayText
+            text: root.message.hasText ? root.message.text : "..."
             readOnly: true
             selectByMouse: true
             wrapMode: TextEdit.Wrap

@@ -10,6 +10,9 @@ Item {
 
     /// The Markdown source as far as it has arrived.
     property string markdown
+    /// Instead of `markdown`, a value whose `text` property is the source (a message view), read
+    /// without passing the text through script; null to show `markdown`.
+    property var textSource: null
     /// Whether more text may still arrive (the parser then re-reads only the growing block).
     property bool streaming: false
     /// Colour of body text.
@@ -23,7 +26,7 @@ Item {
 
     /// Puts the whole message on the clipboard: the Markdown as plain text and an HTML form.
     function copyMessage() {
-        MarkdownClipboard.copyMessage(view.markdown)
+        MarkdownClipboard.copyMessage(blockModel.markdown)
     }
 
     implicitHeight: blockColumn.implicitHeight
@@ -31,6 +34,7 @@ Item {
     MarkdownBlockModel {
         id: blockModel
         markdown: view.markdown
+        textSource: view.textSource
     }
 
     Column {

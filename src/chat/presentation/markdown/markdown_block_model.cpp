@@ -1,5 +1,9 @@
 #include "markdown_block_model.h"
 
+#include <QMetaProperty>
+
+#include <optional>
+
 namespace orvane::markdown {
 
 MarkdownBlockModel::MarkdownBlockModel(QObject* parent)
@@ -10,7 +14,41 @@ MarkdownBlockModel::MarkdownBlockModel(QObject* parent)
     connect(&m_batch, &QTimer::timeout, this, &MarkdownBlockModel::sync);
 }
 
+namespace {
+
+/// The text a source holds: a string, or the `text` property of a gadget; null when neither.
+std::optional<QString> textOf(const QVariant& source)
+{
+    if (!source.isValid() || source.isNull())
+        return std::nullopt;
+    if (source.metaType() == QMetaType::fromType<QString>())
+        return source.toString();
+    const QMetaObject* meta = source.metaType().metaObject();
+    if (!meta || !(source.metaType().flags() & QMetaType::IsGadget))
+        return std::nullopt;
+    const int index = meta->indexOfProperty("text");
+    if (index < 0)
+        return std::nullopt;
+    return meta->property(index).readOnGadget(source.constData()).toString();
+}
+
+} // namespace
+
 void MarkdownBlockModel::setMarkdown(const QString& markdown)
+{
+    m_markdownInput = markdown;
+    if (!textOf(m_textSource))
+        apply(markdown);
+}
+
+void MarkdownBlockModel::setTextSource(const QVariant& source)
+{
+    m_textSource = source;
+    apply(textOf(source).value_or(m_markdownInput));
+    Q_EMIT textSourceChanged();
+}
+
+void MarkdownBlockModel::apply(const QString& markdown)
 {
     if (markdown == m_markdown)
         return;

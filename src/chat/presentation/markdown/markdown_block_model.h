@@ -20,8 +20,14 @@ namespace orvane::markdown {
 class MarkdownBlockModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
-    /// The Markdown source as far as it has arrived.
+    /// The Markdown source as far as it has arrived (the text source's text when there is one).
     Q_PROPERTY(QString markdown READ markdown WRITE setMarkdown NOTIFY markdownChanged)
+    /// Where the text comes from instead of `markdown`: a value with a `text` property (a
+    /// message view) or a string; null for none. It is read here in C++, so that a streaming
+    /// answer does not reach script as a new copy of its whole text on every delta (each such
+    /// copy counts towards the script engine's next garbage collection, which then stalls the
+    /// interface in a long conversation).
+    Q_PROPERTY(QVariant textSource READ textSource WRITE setTextSource NOTIFY textSourceChanged)
     /// Rows published so far.
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
     /// Whether segments are still waiting to become rows.
@@ -43,6 +49,8 @@ public:
 
     [[nodiscard]] QString markdown() const { return m_markdown; }
     void setMarkdown(const QString& markdown);
+    [[nodiscard]] QVariant textSource() const { return m_textSource; }
+    void setTextSource(const QVariant& source);
     [[nodiscard]] bool pending() const { return m_rows.size() < m_target.size() || m_rowsStale; }
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
@@ -56,13 +64,17 @@ public:
 
 Q_SIGNALS:
     void markdownChanged();
+    void textSourceChanged();
     void countChanged();
     void pendingChanged();
 
 private:
     void sync();
+    void apply(const QString& markdown);
 
     QString m_markdown;
+    QString m_markdownInput;
+    QVariant m_textSource;
     StreamingMarkdown m_stream;
     QList<ViewSegment> m_target;
     QList<ViewSegment> m_rows;

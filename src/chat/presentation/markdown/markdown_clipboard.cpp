@@ -11,6 +11,8 @@
 #include <QQuickTextDocument>
 #include <QTextDocument>
 
+using namespace Qt::StringLiterals;
+
 namespace orvane::markdown {
 
 MarkdownClipboard::MarkdownClipboard(QObject* parent)
@@ -43,6 +45,27 @@ QString MarkdownClipboard::readableText(const QString& markdown) const
     QTextDocument document;
     document.setHtml(markdownToHtml(markdown));
     return document.toPlainText().simplified();
+}
+
+QString MarkdownClipboard::readableBeginning(const QString& markdown, int length) const
+{
+    // Marks, addresses and formula sources make the source longer than what is heard, rarely
+    // by more than this much.
+    const qsizetype enough = qsizetype(length) * 4 + 64;
+    bool cut = false;
+    QString text;
+    if (markdown.size() > enough) {
+        const qsizetype paragraphEnd = markdown.lastIndexOf(u"\n\n"_s, enough);
+        text = readableText(markdown.left(paragraphEnd > length ? paragraphEnd : enough));
+        cut = true;
+    } else {
+        text = readableText(markdown);
+    }
+    if (text.size() > length) {
+        text.truncate(length);
+        cut = true;
+    }
+    return cut ? text.trimmed() + u"…"_s : text;
 }
 
 void MarkdownClipboard::copyText(const QString& text) const

@@ -34,6 +34,9 @@ public:
     /// An answer as a listener hears it: the rendered text without Markdown's marks
     /// (formulas as their TeX source), paragraphs joined by spaces.
     Q_INVOKABLE QString readableText(const QString& markdown) const;
+    /// The first `length` characters of readableText, followed by "…" when there is more. Only
+    /// the beginning of a long answer is rendered for it.
+    Q_INVOKABLE QString readableBeginning(const QString& markdown, int length) const;
 
     /// The clipboard contents copyMessage writes, for tests.
     [[nodiscard]] static QMimeData* messageMimeData(const QString& markdown);
