@@ -109,6 +109,27 @@ private:
 
     QQuickItem* list() { return findItem(m_window.contentItem(), u"chat-message-list"_s); }
 
+    /// The chat page showing `sessionId`.
+    QQuickItem* pageOf(const QString& sessionId)
+    {
+        std::function<QQuickItem*(QQuickItem*)> pageIn = [&](QQuickItem* item) -> QQuickItem* {
+            if (!item)
+                return nullptr;
+            if (item->objectName() == u"chatPage"_s && item->property("sessionId").toString() == sessionId)
+                return item;
+            for (QQuickItem* child : item->childItems()) {
+                if (QQuickItem* found = pageIn(child))
+                    return found;
+            }
+            return nullptr;
+        };
+        return pageIn(m_window.contentItem());
+    }
+
+    /// The message list of the chat page showing `sessionId` (a page being popped may still be
+    /// in the tree beside it).
+    QQuickItem* listOf(const QString& sessionId) { return findItem(pageOf(sessionId), u"chat-message-list"_s); }
+
     QCoro::Task<bool> open(const QString& sessionId)
     {
         QMetaObject::invokeMethod(&m_window, "openRoute", Q_ARG(QVariant, u"/chat"_s), Q_ARG(QVariant, sessionId));
@@ -121,10 +142,11 @@ private:
             30s);
     }
 
-    void back()
+    /// The page's back action (its header button is not in the item tree to find).
+    void back(const QString& sessionId)
     {
-        if (QQuickItem* backButton = findItem(m_window.contentItem(), u"chat-back"_s))
-            QMetaObject::invokeMethod(backButton, "tapped");
+        if (QQuickItem* page = pageOf(sessionId))
+            QMetaObject::invokeMethod(page, "back");
     }
 
     /// Scrolls to the oldest row until no older page is left. Reaching the top asks for the
@@ -241,20 +263,36 @@ private:
             QElapsedTimer clock;
             clock.start();
             double shownMs = -1;
+            double loadedMs = -1;
+            double resumedMs = -1;
+            QTimer watch;
+            watch.setInterval(1);
+            QObject::connect(&watch, &QTimer::timeout, [&, id] {
+                SessionState* state = chat().activeState();
+                if (resumedMs < 0 && state && state->sessionId() == id)
+                    resumedMs = double(clock.nsecsElapsed()) / 1e6;
+                if (loadedMs < 0 && state && state->sessionId() == id && !state->messages().isEmpty())
+                    loadedMs = double(clock.nsecsElapsed()) / 1e6;
+            });
+            watch.start();
             auto connection = QObject::connect(&m_window, &QQuickWindow::frameSwapped, [&, id] {
                 if (shownMs >= 0)
                     return;
                 SessionState* state = chat().activeState();
-                QQuickItem* view = list();
-                if (state && state->sessionId() == id && view && view->property("count").toInt() > 0
-                    && view->property("visible").toBool())
+                QQuickItem* view = listOf(id);
+                if (state && state->sessionId() == id && !state->messages().isEmpty() && view
+                    && view->property("count").toInt() > 0 && view->isVisible())
                     shownMs = double(clock.nsecsElapsed()) / 1e6;
             });
             QMetaObject::invokeMethod(&m_window, "openRoute", Q_ARG(QVariant, u"/chat"_s), Q_ARG(QVariant, id));
             co_await waitUntil([&] { return shownMs >= 0; }, 30s);
             QObject::disconnect(connection);
-            std::printf("switch index=%d first=%d ms=%.2f\n", index, index == 0 ? 1 : 0, shownMs);
-            back();
+            watch.stop();
+            // resumed_ms: when the page asked for the conversation; loaded_ms: when its messages
+            // were in the controller.
+            std::printf("switch index=%d first=%d ms=%.2f resumed_ms=%.2f loaded_ms=%.2f\n", index, index == 0 ? 1 : 0,
+                shownMs, resumedMs, loadedMs);
+            back(id);
             co_await QCoro::sleepFor(300ms);
             ++index;
         }

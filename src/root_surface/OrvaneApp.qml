@@ -58,13 +58,17 @@ ApplicationWindow {
     }
 
     /// The chat page for `sessionId`; with `replace` it takes the place of the page on top.
+    /// Chat pages come and go without a transition: every chat page follows the one page
+    /// model, so a page sliding out would still build the rows of the conversation opened
+    /// next (that crashed the app), and a back pressed while a page slid in left the shell
+    /// hidden beneath it.
     function openChat(sessionId, replace) {
         const url = "qrc:/Orvane/Chat/ChatPage.qml"
         const properties = { sessionId: sessionId }
         const page = replace ? routes.replace(routes.currentItem, url, properties, StackView.Immediate)
-                             : routes.push(url, properties)
+                             : routes.push(url, properties, StackView.Immediate)
         if (page)
-            page.back.connect(() => routes.pop())
+            page.back.connect(() => routes.pop(StackView.Immediate))
     }
 
     /// Ctrl+N: a new conversation, from the shell or in place of the conversation on screen.

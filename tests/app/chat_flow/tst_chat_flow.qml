@@ -159,6 +159,24 @@ TestCase {
         tryVerify(() => ChatPageModel.sessionId === sessionId && ChatPageModel.rows.count > 0, 20000, "reopened")
     }
 
+    function test_3b_backAndStraightIntoAConversationAgain() {
+        // The page that goes back must not linger beside the next one: both would follow the
+        // one page model, and the lingering one crashed the app building rows as it went.
+        const sessionId = ChatPageModel.sessionId
+        for (let round = 0; round < 3; ++round) {
+            mouseClick(waitFor("chat-back"))
+            app.openRoute("/chat", sessionId)
+            tryVerify(() => ChatPageModel.sessionId === sessionId && ChatPageModel.rows.count > 0, 20000, "reopened")
+            compare(findAll("chatPage").filter(item => item.objectName === "chatPage").length, 1)
+            wait(100)
+        }
+        // And the list is there to go back to.
+        mouseClick(waitFor("chat-back"))
+        waitFor("conversationListPage")
+        app.openRoute("/chat", sessionId)
+        tryVerify(() => ChatPageModel.sessionId === sessionId && ChatPageModel.rows.count > 0, 20000, "reopened")
+    }
+
     function test_4_editTheFirstMessageWithTheConfirmation() {
         send("one more")
         waitForTurnEnd()
