@@ -45,7 +45,8 @@ AdminDialog {
                 anchors.verticalCenter: parent.verticalCenter
                 name: option.selected ? "radio_checked" : "radio_unchecked"
                 size: 20
-                color: option.selected ? OrvaneTheme.tokens.accent : OrvaneTheme.tokens.textSecondary
+                // The accent is a fill; as a mark it fades into the dark dialog.
+                color: option.selected ? OrvaneTheme.tokens.textPrimary : OrvaneTheme.tokens.textSecondary
             }
             Column {
                 id: texts
