@@ -57,9 +57,11 @@ AdminDialog {
                 OrvaneText {
                     text: option.modelData.label
                     textStyle: "bodyLarge"
+                    Accessible.ignored: true // the option's name
                 }
                 OrvaneText {
                     width: parent.width
+                    Accessible.ignored: true // the option's description
                     text: option.modelData.detail
                     textStyle: "bodySmall"
                     color: OrvaneTheme.tokens.textSecondary

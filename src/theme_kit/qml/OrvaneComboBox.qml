@@ -116,6 +116,8 @@ ComboBox {
         rightPadding: 0
 
         contentItem: ListView {
+            Accessible.role: Accessible.List
+            Accessible.name: control.Accessible.name
             clip: true
             implicitHeight: contentHeight
             model: control.popup.visible ? control.delegateModel : null

@@ -167,6 +167,10 @@ TestCase {
         tryCompare(visibleIn(day, "usage-used"), "text", "0")
         verify(visibleIn(day, "usage-limit").text.indexOf(" tokens") > 0)
         verify(visibleIn(day, "usage-reset").text.indexOf("Resets in") === 0)
+        // A screen reader hears the card as one line, the figures as a sighted user reads them.
+        compare(day.Accessible.name, "Today: 0 / " + visibleIn(day, "usage-limit").text.split(" / ")[1]
+                + ", " + visibleIn(day, "usage-reset").text)
+        compare(visibleIn(day, "usage-used").Accessible.role, Accessible.StaticText)
         shoot("usage")
         back()
     }
