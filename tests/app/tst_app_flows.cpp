@@ -70,8 +70,10 @@ public Q_SLOTS:
     void applicationAvailable()
     {
         m_kernel.setProcessChannelMode(QProcess::SeparateChannels);
+        // At the kernel's own pace: no flow here waits for an answer, and the screen tour
+        // photographs the WeChat link while its code is shown (seconds, not milliseconds).
         m_kernel.start(QStringLiteral(ORVANE_KERNEL_BINARY),
-            { u"--listen"_s, u"127.0.0.1:0"_s, u"--seed-demo"_s, u"--demo-password"_s, kDemoPassword, u"--stream-rate"_s, u"0"_s });
+            { u"--listen"_s, u"127.0.0.1:0"_s, u"--seed-demo"_s, u"--demo-password"_s, kDemoPassword });
         if (!m_kernel.waitForStarted())
             qFatal("orvane-kernel did not start");
         const QRegularExpression listening(uR"(listening on (http://\S+))"_s);

@@ -99,7 +99,8 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
                 height: 1
-                color: OrvaneTheme.tokens.hairline
+                // The hairline is drawn for glass; on the bare light canvas it would not show.
+                color: OrvaneTheme.scheme.outline
             }
         }
         HubCard {

@@ -39,7 +39,7 @@ OrvaneDesktopScaffold {
             contentHeight: centered.implicitHeight + 32
             boundsBehavior: Flickable.StopAtBounds
             clip: true
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            ScrollBar.vertical: OrvaneScrollBar { policy: ScrollBar.AsNeeded }
 
             CenteredContent {
                 id: centered

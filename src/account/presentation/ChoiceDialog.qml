@@ -64,7 +64,8 @@ OrvaneDialog {
                             visible: option.selected
                             name: "check"
                             size: 16
-                            color: OrvaneTheme.tokens.accent
+                            // The accent is a fill; as a mark it fades into the dark dialog.
+                            color: OrvaneTheme.tokens.textPrimary
                         }
                     }
                     OrvaneText {

@@ -24,6 +24,7 @@ Item {
     OrvaneCard {
         anchors.fill: parent
         padding: 0
+        Accessible.ignored: true // only the card's look
     }
     OrvaneGradientBox {
         anchors.fill: parent

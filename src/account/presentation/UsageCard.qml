@@ -11,7 +11,8 @@ OrvaneCard {
     property var card: ({})
 
     Accessible.role: Accessible.Grouping
-    Accessible.name: label + ": " + (card.usedText || "") + " " + (card.limitText || "") + ", " + (card.resetText || "")
+    // The limit text starts with its own " / " when there is a limit.
+    Accessible.name: label + ": " + (card.usedText || "") + " " + (card.limitText || "").trim() + ", " + (card.resetText || "")
 
     contentItem: Column {
         spacing: 10
@@ -34,6 +35,7 @@ OrvaneCard {
                     objectName: "usage-used"
                     text: root.card.usedText || ""
                     textStyle: "headlineMedium"
+                    Accessible.role: Accessible.StaticText // large, but not a heading
                 }
                 OrvaneText {
                     objectName: "usage-limit"

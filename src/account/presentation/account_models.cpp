@@ -17,6 +17,9 @@
 #include <QEvent>
 #include <QPointer>
 
+#include <optional>
+#include <type_traits>
+
 namespace orvane {
 
 namespace {
@@ -31,27 +34,38 @@ const AppLocalizations& interfaceTexts()
 
 QString usageText(const char* source) { return QCoreApplication::translate("UsageCard", source); }
 
-/// Runs a controller task to its end; its failures are already the controller's state.
-template <typename T>
-QCoro::Task<void> finish(QCoro::Task<T> task, std::function<void(const T&)> done)
+/// Runs a controller task to its end; its failures are already the controller's state. `done`
+/// follows with the result; a task of void has none, so `done` follows it however it ended.
+/// Callers pass named values: GCC 12 destroys a temporary of a coroutine's argument list twice.
+template <typename T, typename Done>
+QCoro::Task<void> finish(QCoro::Task<T> task, Done done)
 {
-    std::optional<T> result;
-    try {
-        result = co_await std::move(task);
-    } catch (...) {
-    }
-    if (result && done)
+    if constexpr (std::is_void_v<T>) {
+        try {
+            co_await std::move(task);
+        } catch (...) {
+        }
+        done();
+    } else {
+        std::optional<T> result;
+        try {
+            result = co_await std::move(task);
+        } catch (...) {
+            co_return;
+        }
         done(*result);
+    }
 }
 
-QCoro::Task<void> finishVoid(QCoro::Task<void> task, std::function<void()> done)
+/// For a task whose end nobody waits for.
+void nothingMore() { }
+
+/// The model's `changed` follows each of `sources`.
+template <typename Model>
+void relayChanges(Model* model, std::initializer_list<ObservableBase*> sources)
 {
-    try {
-        co_await std::move(task);
-    } catch (...) {
-    }
-    if (done)
-        done();
+    for (ObservableBase* source : sources)
+        QObject::connect(source, &ObservableBase::changed, model, &Model::changed);
 }
 
 } // namespace
@@ -113,8 +127,7 @@ void AccountHubModel::setLanguage(const QString& language) { m_locale.set(Locale
 void AccountHubModel::signOut()
 {
     QCoro::Task<void> task = m_auth.logout();
-    std::function<void()> nothing;
-    finishVoid(std::move(task), std::move(nothing));
+    finish(std::move(task), nothingMore);
 }
 
 void AccountHubModel::setDeleting(bool deleting)
@@ -140,9 +153,7 @@ ProfileModel::ProfileModel(ProfileController& controller, QObject* parent)
     : QObject(parent)
     , m_controller(controller)
 {
-    for (ObservableBase* source : std::initializer_list<ObservableBase*> {
-             &controller.profile, &controller.loading, &controller.saving, &controller.error })
-        connect(source, &ObservableBase::changed, this, &ProfileModel::changed);
+    relayChanges(this, { &controller.profile, &controller.loading, &controller.saving, &controller.error });
 }
 
 ProfileModel* ProfileModel::create(QQmlEngine*, QJSEngine*)
@@ -168,24 +179,24 @@ QString ProfileModel::error() const { return m_controller.error.get().value_or(Q
 void ProfileModel::load()
 {
     QPointer<ProfileModel> self(this);
-    std::function<void()> done = [self] {
+    auto done = [self] {
         if (self)
             Q_EMIT self->loaded();
     };
     QCoro::Task<void> task = m_controller.load();
-    finishVoid(std::move(task), std::move(done));
+    finish(std::move(task), std::move(done));
 }
 
 void ProfileModel::save(const QString& name)
 {
     QPointer<ProfileModel> self(this);
     const QString trimmed = name.trimmed();
-    std::function<void(const bool&)> done = [self](const bool& ok) {
+    auto done = [self](bool ok) {
         if (self)
             Q_EMIT self->saved(ok);
     };
     QCoro::Task<bool> task = m_controller.updateDisplayName(trimmed);
-    finish<bool>(std::move(task), std::move(done));
+    finish(std::move(task), std::move(done));
 }
 
 // ---- PasswordChangeModel
@@ -194,8 +205,7 @@ PasswordChangeModel::PasswordChangeModel(PasswordChangeController& controller, Q
     : QObject(parent)
     , m_controller(controller)
 {
-    connect(&controller.busy, &ObservableBase::changed, this, &PasswordChangeModel::changed);
-    connect(&controller.error, &ObservableBase::changed, this, &PasswordChangeModel::changed);
+    relayChanges(this, { &controller.busy, &controller.error });
 }
 
 PasswordChangeModel* PasswordChangeModel::create(QQmlEngine*, QJSEngine*)
@@ -229,12 +239,12 @@ bool PasswordChangeModel::submit(const QString& currentPassword, const QString& 
     }
     Q_EMIT changed();
     QPointer<PasswordChangeModel> self(this);
-    std::function<void(const bool&)> done = [self](const bool& ok) {
+    auto done = [self](bool ok) {
         if (self)
             Q_EMIT self->finished(ok);
     };
     QCoro::Task<bool> task = m_controller.submit(currentPassword, newPassword);
-    finish<bool>(std::move(task), std::move(done));
+    finish(std::move(task), std::move(done));
     return true;
 }
 
@@ -244,9 +254,7 @@ UsageModel::UsageModel(UsageController& controller, QObject* parent)
     : QObject(parent)
     , m_controller(controller)
 {
-    for (ObservableBase* source :
-        std::initializer_list<ObservableBase*> { &controller.usage, &controller.loading, &controller.error })
-        connect(source, &ObservableBase::changed, this, &UsageModel::changed);
+    relayChanges(this, { &controller.usage, &controller.loading, &controller.error });
     // The cards' texts are worded here: a new language re-words them.
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
@@ -281,8 +289,7 @@ QVariantMap UsageModel::month() const
 void UsageModel::load()
 {
     QCoro::Task<void> task = m_controller.load();
-    std::function<void()> nothing;
-    finishVoid(std::move(task), std::move(nothing));
+    finish(std::move(task), nothingMore);
 }
 
 QVariantMap UsageModel::card(const UsageBucket& bucket, const QDateTime& now)

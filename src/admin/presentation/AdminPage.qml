@@ -48,7 +48,7 @@ AccountPageFrame {
             model: Admin.rows
             Accessible.role: Accessible.List
             Accessible.name: qsTr("Users")
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            ScrollBar.vertical: OrvaneScrollBar { policy: ScrollBar.AsNeeded }
 
             // Pulling the list down past its top reloads it.
             onDragEnded: {

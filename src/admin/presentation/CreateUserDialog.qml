@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Orvane.ThemeKit
 import Orvane.Components
 import Orvane.Account
@@ -12,14 +11,18 @@ AdminDialog {
     title: qsTr("Create user")
     fieldWidth: 380
     confirmLabel: qsTr("Create")
+    // Kept apart from the drop-down: a new language builds its entries anew, which would drop
+    // the choice back to the first one.
+    property string chosenRole: "user"
     run: function() {
-        return Admin.create(nameField.text, accountField.text, passwordField.text, roleBox.currentValue || "user")
+        return Admin.create(nameField.text, accountField.text, passwordField.text, chosenRole || "user")
     }
     // The fields are emptied when the dialog goes: a password never stays behind.
     onClosed: {
         accountField.clear()
         nameField.clear()
         passwordField.clear()
+        chosenRole = "user"
         roleBox.currentIndex = 0
     }
 
@@ -63,7 +66,7 @@ AdminDialog {
             text: qsTr("Role:")
             textStyle: "bodyMedium"
         }
-        ComboBox {
+        OrvaneComboBox {
             id: roleBox
             objectName: "admin-create-role"
             anchors.verticalCenter: parent.verticalCenter
@@ -73,8 +76,9 @@ AdminDialog {
                 { value: "user", label: qsTr("user") },
                 { value: "tenant_admin", label: "tenant_admin" }
             ]
-            Accessible.role: Accessible.ComboBox
             Accessible.name: qsTr("Role:") + " " + displayText
+            onActivated: dialog.chosenRole = currentValue
+            onModelChanged: Qt.callLater(function() { roleBox.currentIndex = Math.max(0, roleBox.indexOfValue(dialog.chosenRole)) })
         }
     }
 }

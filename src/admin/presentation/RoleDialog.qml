@@ -45,7 +45,8 @@ AdminDialog {
                 anchors.verticalCenter: parent.verticalCenter
                 name: option.selected ? "radio_checked" : "radio_unchecked"
                 size: 20
-                color: option.selected ? OrvaneTheme.tokens.accent : OrvaneTheme.tokens.textSecondary
+                // The accent is a fill; as a mark it fades into the dark dialog.
+                color: option.selected ? OrvaneTheme.tokens.textPrimary : OrvaneTheme.tokens.textSecondary
             }
             Column {
                 id: texts
@@ -56,9 +57,11 @@ AdminDialog {
                 OrvaneText {
                     text: option.modelData.label
                     textStyle: "bodyLarge"
+                    Accessible.ignored: true // the option's name
                 }
                 OrvaneText {
                     width: parent.width
+                    Accessible.ignored: true // the option's description
                     text: option.modelData.detail
                     textStyle: "bodySmall"
                     color: OrvaneTheme.tokens.textSecondary

@@ -56,6 +56,7 @@ OrvaneDialog {
             onClicked: root.finish(true)
             contentItem: OrvaneText {
                 text: destructiveConfirm.text
+                Accessible.ignored: true // the button's name
                 textStyle: "labelLarge"
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter

@@ -19,6 +19,7 @@ OrvaneButton {
             anchors.centerIn: parent
             visible: !root.loading
             text: root.text
+            Accessible.ignored: true // the button's name
             textStyle: "labelLarge"
             color: root.foregroundColor
             elide: Text.ElideRight

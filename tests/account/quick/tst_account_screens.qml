@@ -167,6 +167,10 @@ TestCase {
         tryCompare(visibleIn(day, "usage-used"), "text", "0")
         verify(visibleIn(day, "usage-limit").text.indexOf(" tokens") > 0)
         verify(visibleIn(day, "usage-reset").text.indexOf("Resets in") === 0)
+        // A screen reader hears the card as one line, the figures as a sighted user reads them.
+        compare(day.Accessible.name, "Today: 0 / " + visibleIn(day, "usage-limit").text.split(" / ")[1]
+                + ", " + visibleIn(day, "usage-reset").text)
+        compare(visibleIn(day, "usage-used").Accessible.role, Accessible.StaticText)
         shoot("usage")
         back()
     }
@@ -284,6 +288,51 @@ TestCase {
         mouseClick(find("confirm-dialog-cancel"))
         tryVerify(function() { return find("confirm-dialog-cancel") === null })
         compare(Admin.count, before)
+        back()
+    }
+
+    // The role comes from the drop-down, in the theme's look (not the light default in the dark
+    // theme), and reaches the server.
+    function test_08_createdUserGetsTheChosenRole() {
+        window.pushPage("qrc:/Orvane/Admin/AdminPage.qml")
+        waitFor("adminPage")
+        settle()
+        tryVerify(function() { return Admin.count >= 2 })
+        OrvaneTheme.dark = true
+        mouseClick(waitFor("admin-create"))
+        const box = waitFor("admin-create-role")
+        compare(box.displayText, "user")
+        compare(findChild(box, "comboBoxBox").color, OrvaneTheme.components.inputFill)
+        compare(box.Accessible.name, "Role: user")
+
+        waitFor("admin-create-account").text = "ops@demo.orvane.test"
+        find("admin-create-password").text = "pw for ops"
+        mouseClick(box)
+        const entry = waitFor("comboBoxEntry-1")
+        compare(entry.text, "tenant_admin")
+        compare(entry.Accessible.role, Accessible.ListItem)
+        mouseClick(entry)
+        tryCompare(box, "displayText", "tenant_admin")
+        compare(box.currentValue, "tenant_admin")
+        compare(box.Accessible.name, "Role: tenant_admin")
+        // A new language words the entries anew; the choice stays.
+        probe.setChinese(true)
+        OrvaneTheme.chineseText = true
+        tryVerify(function() { return box.textAt(0) === "用户" })
+        wait(100)
+        compare(box.displayText, "tenant_admin")
+        probe.setChinese(false)
+        OrvaneTheme.chineseText = false
+        tryVerify(function() { return box.textAt(0) === "user" })
+        wait(100)
+        compare(box.displayText, "tenant_admin")
+        shoot("admin-create-role")
+
+        mouseClick(find("admin-dialog-confirm"))
+        tryVerify(function() { return find("admin-create-account") === null }, 10000)
+        const created = Admin.rows.filter(function(row) { return row.email === "ops@demo.orvane.test" })
+        compare(created.length, 1)
+        compare(created[0].role, "tenant_admin")
         back()
     }
 }

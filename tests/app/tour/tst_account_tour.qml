@@ -7,8 +7,10 @@ import Orvane.Shell
 import Orvane.Privacy
 
 // Not a CTest test: the account, administration and WeChat screens, each saved as a PNG in
-// light and dark, English and Chinese, at 1280 x 800 and (compact) 560 x 800. Run it with the
-// screen tour (tests/app/tour); pictures go to $ORVANE_TOUR_OUT (default /tmp/orvane-tour).
+// light and dark, English and Chinese, at 1280 x 800 and 600 x 800. Run it with the screen tour
+// (tests/app/tour); pictures go to $ORVANE_TOUR_OUT (default /tmp/orvane-tour). WeChat's Save
+// and Share appear only below 600, under the desktop window's minimum width, so they are
+// photographed by tst_wechat_screen.
 TestCase {
     id: tc
     name: "AccountTour"
@@ -45,13 +47,19 @@ TestCase {
         tryVerify(function() { const stack = find("rootRoutes"); return stack && !stack.busy }, 15000)
         wait(300)
     }
-    function shoot(label) {
+    // `again` (optional) brings the screen up anew after each switch, for what is worded once
+    // when it appears: a confirmation's texts, the password page's mismatch error.
+    function shoot(label, again) {
         wait(450)
         for (const theme of ["dark", "light"]) {
             AppearanceModel.themeMode = theme
             for (const lang of ["en", "zh"]) {
                 AppearanceModel.language = lang
                 wait(150)
+                if (again) {
+                    again()
+                    wait(400)
+                }
                 grabImage(root()).save(out + "/account-" + label + "-" + app.width + "-" + theme + "-" + lang + ".png")
             }
         }
@@ -83,12 +91,15 @@ TestCase {
         find("rootRoutes").pop()
         settle()
     }
-    function closePopup(name) {
-        const popup = find(name)
-        if (popup && popup.close)
-            popup.close()
-        keyClick(Qt.Key_Escape)
-        wait(250)
+    function cancelConfirmation() {
+        mouseClick(popupIn("confirm-dialog-cancel"))
+        tryVerify(function() { return popupIn("confirm-dialog-cancel") === null }, 15000)
+        wait(200)
+    }
+    // A press outside the open pop-up closes it (key events would go to the test's own window).
+    function dismiss() {
+        mouseClick(app.contentItem, 4, app.height - 4)
+        wait(300)
     }
     // The pop-up (ChoiceDialog, AdminDialog, ConfirmDialog, menu) whose item is `name`.
     function visibleIn(item, name) {
@@ -143,12 +154,13 @@ TestCase {
 
         mouseClick(waitFor("account-hub-password"))
         waitFor("passwordChangePage")
+        settle() // a stack in transition takes no input
         find("password-current").text = "whatever"
         find("password-new").text = "one new password"
         find("password-confirm").text = "another"
         mouseClick(find("password-submit"))
         tryVerify(function() { return find("password-error").text.length > 0 })
-        shoot("password-mismatch")
+        shoot("password-mismatch", function() { mouseClick(find("password-submit")) })
         back()
 
         mouseClick(waitFor("account-hub-usage"))
@@ -159,17 +171,18 @@ TestCase {
         mouseClick(waitFor("account-hub-theme"))
         waitPopup("choice-dark")
         shoot("theme-chooser")
-        keyClick(Qt.Key_Escape)
-        wait(250)
+        dismiss()
         mouseClick(waitFor("account-hub-language"))
         waitPopup("choice-zh")
         shoot("language-chooser")
-        keyClick(Qt.Key_Escape)
-        wait(250)
+        dismiss()
 
-        mouseClick(waitFor("account-hub-delete"))
-        waitPopup("confirm-dialog-cancel")
-        shoot("delete-confirmation")
+        const askDelete = function() {
+            mouseClick(waitFor("account-hub-delete"))
+            waitPopup("confirm-dialog-cancel")
+        }
+        askDelete()
+        shoot("delete-confirmation", function() { cancelConfirmation(); askDelete() })
         mouseClick(popupIn("confirm-dialog-cancel"))
         wait(250)
 
@@ -189,8 +202,11 @@ TestCase {
         mouseClick(waitFor("admin-create"))
         waitPopup("admin-create-account")
         shoot("admin-create")
-        keyClick(Qt.Key_Escape)
-        wait(250)
+        mouseClick(popupIn("admin-create-role"))
+        waitPopup("comboBoxEntry-1")
+        shoot("admin-create-role")
+        dismiss()
+        dismiss()
 
         // The member's row (administrators come first): role and reset dialogs.
         const list = find("admin-identity-list")
@@ -201,14 +217,12 @@ TestCase {
         mouseClick(popupIn("admin-action-role"))
         waitPopup("admin-role-tenant_admin")
         shoot("admin-role")
-        keyClick(Qt.Key_Escape)
-        wait(250)
+        dismiss()
         mouseClick(findIn(memberRow, "admin-row-menu"))
         mouseClick(waitPopup("admin-action-reset"))
         waitPopup("admin-reset-password")
         shoot("admin-reset")
-        keyClick(Qt.Key_Escape)
-        wait(250)
+        dismiss()
 
         // One's own row: role and delete are not offered.
         mouseClick(findIn(list.itemAtIndex(0), "admin-row-menu"))
@@ -216,13 +230,15 @@ TestCase {
         mouseMove(ownRole, ownRole.width / 2, ownRole.height / 2)
         wait(900)
         shoot("admin-own-menu")
-        keyClick(Qt.Key_Escape)
-        wait(250)
+        dismiss()
 
-        mouseClick(findIn(memberRow, "admin-row-menu"))
-        mouseClick(waitPopup("admin-action-delete"))
-        waitPopup("confirm-dialog-cancel")
-        shoot("admin-delete")
+        const askDelete = function() {
+            mouseClick(findIn(memberRow, "admin-row-menu"))
+            mouseClick(waitPopup("admin-action-delete"))
+            waitPopup("confirm-dialog-cancel")
+        }
+        askDelete()
+        shoot("admin-delete", function() { cancelConfirmation(); askDelete() })
         mouseClick(popupIn("confirm-dialog-cancel"))
         wait(250)
         back()
@@ -233,17 +249,24 @@ TestCase {
         waitFor("wechatConnectScreen")
         shoot("wechat-disconnected")
         mouseClick(waitFor("wechat-connect"))
+        waitFor("wechat-qr")
+        shoot("wechat-scanning")
+        // The kernel paces the link like a person scanning; the pictures above are of the code.
+        verify(find("wechat-scanning-card").visible, "the link became ready while photographing")
         waitFor("wechat-ready-card")
         shoot("wechat-ready")
-        mouseClick(waitFor("wechat-disconnect"))
-        waitPopup("confirm-dialog-cancel")
-        shoot("wechat-disconnect")
+        const askDisconnect = function() {
+            mouseClick(waitFor("wechat-disconnect"))
+            waitPopup("confirm-dialog-cancel")
+        }
+        askDisconnect()
+        shoot("wechat-disconnect", function() { cancelConfirmation(); askDisconnect() })
         mouseClick(popupIn("confirm-dialog-confirm-destructive"))
         waitFor("wechat-disconnected-card")
     }
 
     function test_tour() {
-        for (const width of [1280, 560]) {
+        for (const width of [1280, 600]) {
             app = appComponent.createObject(null, { width: width, height: 800 })
             wait(500)
             signInAsAdmin()

@@ -218,6 +218,11 @@ ApplicationWindow {
                         OrvaneSwitch {}
                         OrvaneBusyIndicator { size: 22 }
                     }
+                    RowLayout {
+                        spacing: 16
+                        OrvaneComboBox { model: ["user", "tenant_admin"] }
+                        OrvaneComboBox { model: ["Disabled"]; enabled: false }
+                    }
                 }
 
                 ColumnLayout {

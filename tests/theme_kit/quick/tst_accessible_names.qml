@@ -21,6 +21,7 @@ Item {
         OrvaneText { id: emptyText; text: "" }
         OrvaneText { id: headline; text: "Conversations"; textStyle: "headlineSmall" }
         OrvaneSwitch { id: labelledSwitch; text: "Microphone" }
+        OrvaneComboBox { id: combo; model: ["Light", "Dark"] }
         OrvaneContentPageFrame { id: frame; title: "Account"; width: 100; height: 40 }
     }
 
@@ -39,6 +40,7 @@ Item {
                 { tag: "text", item: bodyText, role: Accessible.StaticText, name: "Continue to your workbench." },
                 { tag: "headline as a heading", item: headline, role: Accessible.Heading, name: "Conversations" },
                 { tag: "switch by its text", item: labelledSwitch, role: Accessible.CheckBox, name: "Microphone" },
+                { tag: "drop-down by its choice", item: combo, role: Accessible.ComboBox, name: "Light" },
                 { tag: "page frame by its title", item: frame, role: Accessible.Pane, name: "Account" },
             ]
         }
