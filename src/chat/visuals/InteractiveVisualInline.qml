@@ -15,6 +15,8 @@ Item {
     property string source
     property string language: "visualpackage"
     readonly property alias host: host
+    /// Milliseconds the page has to say ready (5000; tests shorten it).
+    property alias bridgeTimeout: host.bridgeTimeout
 
     /// No usable sandbox for the web engine: no web view may be made.
     readonly property bool webContentAllowed: WebViewSupport.webContentAllowed()
