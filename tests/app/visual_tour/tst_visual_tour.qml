@@ -167,6 +167,7 @@ TestCase {
         waitForVisuals(2)
         wait(800)
         shoot("toolchart")
+
         app.destroy()
     }
 }
