@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import QtWebEngine
 import Orvane.Chat.Visuals
 
 // Interactive visuals with the real web engine. Agent-supplied pages try everything a page can
@@ -238,6 +239,25 @@ Item {
             verify(r.read !== secret, "the page read the clipboard")
             verify(!String(r.paste).includes(secret), "the page pasted the clipboard")
             compare(visualTest.clipboard(), secret)
+        }
+
+        function test_downloadsAreRefused() {
+            const inline = make(localPackage("dl", "<p>x</p>", "", ""))
+            const view = ready(inline)
+            const spy = createTemporaryQmlObject("import QtTest; SignalSpy { signalName: 'downloadRequested' }", tc)
+            spy.target = view.profile
+            run(inline, "const a = document.createElement('a'); a.href = URL.createObjectURL(new Blob(['data']));"
+                        + " a.download = 'x.txt'; document.body.appendChild(a); a.click();"
+                        + " const b = document.createElement('a'); b.href = 'data:application/octet-stream,abc';"
+                        + " b.download = 'y.bin'; document.body.appendChild(b); b.click();")
+            wait(1500)
+            for (let i = 0; i < spy.count; ++i) {
+                const download = spy.signalArguments[i][0]
+                verify(download.state === WebEngineDownloadRequest.DownloadCancelled
+                       || download.state === WebEngineDownloadRequest.DownloadInterrupted, "download " + download.state)
+            }
+            compare(inline.host.errorReason, "")
+            compare(view.url, inline.host.pageUrl)
         }
 
         function test_devicesAndPermissionsAreRefused() {
