@@ -95,7 +95,7 @@ void InteractiveVisualHost::parse()
     }
     Q_EMIT packageChanged();
     Q_EMIT heightChanged();
-    Q_EMIT stateChanged();
+    Q_EMIT errorChanged();
 }
 
 QString InteractiveVisualHost::kind() const
@@ -133,7 +133,7 @@ void InteractiveVisualHost::start()
     if (!m_package || m_gone || m_ready || !m_errorReason.isEmpty())
         return;
     m_timer.start();
-    Q_EMIT stateChanged();
+    Q_EMIT waitingChanged();
 }
 
 void InteractiveVisualHost::timedOut()
@@ -150,7 +150,8 @@ void InteractiveVisualHost::fail(const QString& reason, const QString& details)
     m_timer.stop();
     m_errorReason = reason;
     m_errorDetails = details;
-    Q_EMIT stateChanged();
+    Q_EMIT waitingChanged();
+    Q_EMIT errorChanged();
 }
 
 QString InteractiveVisualHost::themeScript(const QVariantMap& theme) const
@@ -185,7 +186,7 @@ void InteractiveVisualHost::dispose()
 {
     m_timer.stop();
     m_gone = true;
-    Q_EMIT stateChanged();
+    Q_EMIT waitingChanged();
 }
 
 bool InteractiveVisualHost::allowNavigation(const QUrl& url, int navigationType, bool mainFrame) const
@@ -216,9 +217,10 @@ void InteractiveVisualHost::handle(const BridgeMessage& message)
 {
     if (std::holds_alternative<BridgeReady>(message)) {
         m_timer.stop();
+        Q_EMIT waitingChanged();
         if (!m_ready) {
             m_ready = true;
-            Q_EMIT stateChanged();
+            Q_EMIT readyChanged();
         }
     } else if (const auto* height = std::get_if<BridgeHeight>(&message)) {
         const double next = clampVisualHeight(*m_package, height->value);

@@ -47,16 +47,16 @@ class InteractiveVisualHost : public QObject {
     Q_PROPERTY(QString visualId READ visualId NOTIFY packageChanged)
     /// What the view loads: the runtime page, or a remote package's own address.
     Q_PROPERTY(QUrl pageUrl READ pageUrl NOTIFY packageChanged)
-    Q_PROPERTY(bool ready READ ready NOTIFY stateChanged)
+    Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
     /// Logical pixels: the package's estimate until the page reports its height.
     Q_PROPERTY(qreal height READ height NOTIFY heightChanged)
     /// A VisualErrorReason name ("schemaInvalid", …, "bridgeTimeout"), "" while there is none.
-    Q_PROPERTY(QString errorReason READ errorReason NOTIFY stateChanged)
-    Q_PROPERTY(QString errorDetails READ errorDetails NOTIFY stateChanged)
+    Q_PROPERTY(QString errorReason READ errorReason NOTIFY errorChanged)
+    Q_PROPERTY(QString errorDetails READ errorDetails NOTIFY errorChanged)
     /// Milliseconds the page has to say ready once the view exists (5000).
     Q_PROPERTY(int bridgeTimeout READ bridgeTimeout WRITE setBridgeTimeout NOTIFY bridgeTimeoutChanged)
     /// Whether the bridge timer runs.
-    Q_PROPERTY(bool waiting READ waiting NOTIFY stateChanged)
+    Q_PROPERTY(bool waiting READ waiting NOTIFY waitingChanged)
     /// Registered on the view's web channel as "orvaneBridge".
     Q_PROPERTY(QObject* bridge READ bridge CONSTANT)
 
@@ -105,7 +105,9 @@ public:
 
 Q_SIGNALS:
     void packageChanged();
-    void stateChanged();
+    void readyChanged();
+    void errorChanged();
+    void waitingChanged();
     void heightChanged();
     void bridgeTimeoutChanged();
     /// The page was wheeled by `deltaY` logical pixels and did not use it: the list scrolls.

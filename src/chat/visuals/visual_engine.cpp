@@ -67,6 +67,17 @@ VisualEngine* VisualEngine::create(QQmlEngine*, QJSEngine*) { return new VisualE
 
 bool VisualEngine::prepare()
 {
+    // Every visual page is of one site (the runtime's) or the allowed origin: one renderer
+    // process per site instead of one per view. Measured with bench_visual_memory: each chart
+    // after the first costs about 17 MB instead of 30. The engine reads its flags once, when it
+    // starts, which is after this.
+    static const bool flagged = [] {
+        QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        if (!flags.split(' ').contains("--process-per-site"))
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags.isEmpty() ? flags : flags + ' ') + "--process-per-site");
+        return true;
+    }();
+    Q_UNUSED(flagged);
     auto registerScheme = reinterpret_cast<OrvaneVisualEngineRegisterScheme>(engineLibrary().resolve("orvaneVisualEngineRegisterScheme"));
     if (!registerScheme)
         return false;

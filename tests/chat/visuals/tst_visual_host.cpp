@@ -86,7 +86,6 @@ private Q_SLOTS:
         InteractiveVisualHost host;
         host.setSource(localPackage());
         host.setBridgeTimeout(200);
-        QSignalSpy state(&host, &InteractiveVisualHost::stateChanged);
         host.start();
         QTest::qWait(150);
         host.receive(message(u"ready"_s));
