@@ -78,12 +78,27 @@ Item {
         onLoaded: item.host = host
     }
 
+    // A chart seen before in this run: its last frame at once, until the live view is ready.
+    Image {
+        id: snapshot
+        objectName: "visual-snapshot"
+        width: inline.width
+        height: host.height
+        visible: !inline.failed && !host.ready && host.hasSnapshot
+        source: host.hasSnapshot ? host.snapshotSource : ""
+        fillMode: Image.PreserveAspectFit
+        horizontalAlignment: Image.AlignLeft
+        verticalAlignment: Image.AlignTop
+        cache: false
+        Accessible.ignored: true
+    }
+
     OrvaneBusyIndicator {
         objectName: "visual-progress"
         anchors.centerIn: viewLoader
         size: 24
         strokeWidth: 2
-        running: viewLoader.active && !host.ready
+        running: viewLoader.active && !host.ready && !snapshot.visible
         visible: running
     }
 

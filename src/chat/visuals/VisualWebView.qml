@@ -117,8 +117,30 @@ WebEngineView {
     Connections {
         target: OrvaneTheme
         function onChanged() {
-            if (view.booted && view.host)
+            if (view.booted && view.host) {
                 view.runJavaScript(view.host.themeScript(view.themeColours()))
+                snapshotTimer.restart()
+            }
+        }
+    }
+    // A chart's frame once its entry animation is over, kept for when it scrolls back.
+    Connections {
+        target: view.host
+        function onReadyChanged() {
+            if (view.host.ready && view.host.kind === "chart")
+                snapshotTimer.restart()
+        }
+    }
+    Timer {
+        id: snapshotTimer
+        interval: 1500
+        onTriggered: {
+            const script = view.host ? view.host.snapshotScript() : ""
+            if (script.length > 0)
+                view.runJavaScript(script, dataUrl => {
+                    if (view.host)
+                        view.host.keepSnapshot(dataUrl)
+                })
         }
     }
     Connections {

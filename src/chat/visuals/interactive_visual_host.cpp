@@ -3,11 +3,13 @@
 #include "richtext/visuals/visual_package_codec.h"
 #include "richtext/visuals/visual_request_policy.h"
 #include "visual_height_scope.h"
+#include "visual_snapshots.h"
 
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlEngine>
 
 using namespace Qt::StringLiterals;
 
@@ -90,12 +92,16 @@ void InteractiveVisualHost::parse()
     } else {
         m_package = result.package();
         m_height = estimatedHeightOf(*m_package);
+        // Coming back: the height it had, so that nothing moves when the live view is ready.
+        if (const VisualSnapshots::Entry* kept = VisualSnapshots::find(visualIdOf(*m_package)))
+            m_height = kept->height;
         m_errorReason.clear();
         m_errorDetails.clear();
     }
     Q_EMIT packageChanged();
     Q_EMIT heightChanged();
     Q_EMIT errorChanged();
+    Q_EMIT snapshotChanged();
 }
 
 QString InteractiveVisualHost::kind() const
@@ -180,6 +186,40 @@ QString InteractiveVisualHost::disposeScript() const
         return {};
     return u"try { window.OrvaneVisualCommand({ visualId: %1, type: 'dispose' }); } catch (e) {}"_s.arg(
         jsonText(visualIdOf(*m_package)));
+}
+
+bool InteractiveVisualHost::hasSnapshot() const
+{
+    return m_package && std::holds_alternative<EChartsVisualPackage>(*m_package)
+        && VisualSnapshots::find(visualIdOf(*m_package));
+}
+
+QString InteractiveVisualHost::snapshotSource() const
+{
+    if (!hasSnapshot())
+        return {};
+    VisualSnapshots::install(qmlEngine(this));
+    // The revision first, so that a newer frame is a new address.
+    return u"image://orvane-visual-snapshot/"_s + QString::number(m_snapshotRevision) + u'/'
+        + QString::fromUtf8(QUrl::toPercentEncoding(visualIdOf(*m_package)));
+}
+
+QString InteractiveVisualHost::snapshotScript() const
+{
+    if (!m_package || !std::holds_alternative<EChartsVisualPackage>(*m_package))
+        return {};
+    return u"(function () { try { return window.OrvaneVisualCommand({ visualId: %1, type: 'snapshot' }) || ''; }"
+           u" catch (e) { return ''; } })()"_s.arg(jsonText(visualIdOf(*m_package)));
+}
+
+void InteractiveVisualHost::keepSnapshot(const QVariant& dataUrl)
+{
+    if (!m_package || !std::holds_alternative<EChartsVisualPackage>(*m_package) || !m_errorReason.isEmpty())
+        return;
+    if (VisualSnapshots::keep(visualIdOf(*m_package), dataUrl.toString(), m_height)) {
+        ++m_snapshotRevision;
+        Q_EMIT snapshotChanged();
+    }
 }
 
 void InteractiveVisualHost::dispose()

@@ -57,6 +57,9 @@ class InteractiveVisualHost : public QObject {
     Q_PROPERTY(int bridgeTimeout READ bridgeTimeout WRITE setBridgeTimeout NOTIFY bridgeTimeoutChanged)
     /// Whether the bridge timer runs.
     Q_PROPERTY(bool waiting READ waiting NOTIFY waitingChanged)
+    /// A chart seen earlier in this run has its last frame kept: shown until the view is ready.
+    Q_PROPERTY(bool hasSnapshot READ hasSnapshot NOTIFY snapshotChanged)
+    Q_PROPERTY(QString snapshotSource READ snapshotSource NOTIFY snapshotChanged)
     /// Registered on the view's web channel as "orvaneBridge".
     Q_PROPERTY(QObject* bridge READ bridge CONSTANT)
 
@@ -79,6 +82,8 @@ public:
     void setBridgeTimeout(int milliseconds);
     [[nodiscard]] bool waiting() const { return m_timer.isActive(); }
     [[nodiscard]] QObject* bridge() const { return m_bridge.data(); }
+    [[nodiscard]] bool hasSnapshot() const;
+    [[nodiscard]] QString snapshotSource() const;
     [[nodiscard]] const std::optional<visuals::VisualPackage>& package() const { return m_package; }
 
     /// The web view exists: the page has `bridgeTimeout` to say ready.
@@ -92,6 +97,10 @@ public:
     Q_INVOKABLE [[nodiscard]] QString themeScript(const QVariantMap& theme) const;
     /// Before the view goes: tells the runtime to dispose (errors ignored).
     Q_INVOKABLE [[nodiscard]] QString disposeScript() const;
+    /// Asks a chart page for its current frame (a PNG data URL); empty for other kinds.
+    Q_INVOKABLE [[nodiscard]] QString snapshotScript() const;
+    /// What snapshotScript() returned: kept as this visual's last frame.
+    Q_INVOKABLE void keepSnapshot(const QVariant& dataUrl);
     /// The view goes: the timer stops and nothing the page still sends is heard.
     Q_INVOKABLE void dispose();
     /// Whether the view may go to `url`: only the loads the host makes itself (`navigationType`
@@ -108,6 +117,7 @@ Q_SIGNALS:
     void readyChanged();
     void errorChanged();
     void waitingChanged();
+    void snapshotChanged();
     void heightChanged();
     void bridgeTimeoutChanged();
     /// The page was wheeled by `deltaY` logical pixels and did not use it: the list scrolls.
@@ -131,6 +141,7 @@ private:
     QString m_errorDetails;
     QTimer m_timer;
     QPointer<VisualBridge> m_bridge;
+    int m_snapshotRevision = 0;
 };
 
 } // namespace orvane

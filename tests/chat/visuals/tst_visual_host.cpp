@@ -5,6 +5,8 @@
 #include "richtext/visuals/visual_package_codec.h"
 #include "richtext/visuals/visual_request_policy.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -266,6 +268,38 @@ private Q_SLOTS:
         remote.setLanguage(u"html-url"_s);
         remote.setSource(u"https://"_s + visuals::VisualPackageCodec::allowedOriginHost() + u"/x"_s);
         QVERIFY(remote.bootScript({}).isEmpty());
+    }
+
+    void onlyAChartsOwnPngIsKeptAsItsFrame()
+    {
+        InteractiveVisualHost host;
+        host.setSource(chartPackage());
+        QVERIFY(!host.hasSnapshot());
+        for (const QString& bad : { u"data:text/html;base64,PGgxPg=="_s, u"data:image/png;base64,bm90IGEgcG5n"_s,
+                 u"https://example.org/frame.png"_s, QString() })
+            host.keepSnapshot(bad);
+        QVERIFY(!host.hasSnapshot());
+        QImage frame(40, 20, QImage::Format_ARGB32);
+        frame.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        frame.save(&buffer, "PNG");
+        host.receive(QJsonObject { { u"visualId"_s, u"c1"_s }, { u"type"_s, u"height"_s }, { u"value"_s, 333 } });
+        host.keepSnapshot(QString(u"data:image/png;base64,"_s + QString::fromLatin1(png.toBase64())));
+        QVERIFY(host.hasSnapshot());
+        QVERIFY(host.snapshotSource().startsWith(u"image://orvane-visual-snapshot/"_s));
+        // The same chart again starts at the height it had.
+        InteractiveVisualHost again;
+        again.setSource(chartPackage());
+        QVERIFY(again.hasSnapshot());
+        QCOMPARE(again.height(), 333.0);
+        // Self-contained packages keep none.
+        InteractiveVisualHost local;
+        local.setSource(localPackage());
+        local.keepSnapshot(QString(u"data:image/png;base64,"_s + QString::fromLatin1(png.toBase64())));
+        QVERIFY(!local.hasSnapshot());
+        QVERIFY(local.snapshotScript().isEmpty());
     }
 
     void theRuntimePage()

@@ -98,6 +98,33 @@ Item {
             verify(card(inline) === null)
         }
 
+        function test_aChartComesBackAsItsLastFrame() {
+            const source = chartPackage("again", { xAxis: { data: ["a", "b"] }, yAxis: {},
+                                                   series: [{ type: "bar", data: [3, 5] }] }, 260)
+            const first = make(source)
+            ready(first)
+            // ECharts exports its canvas on this engine: the frame arrives as a PNG.
+            tryVerify(() => first.host.hasSnapshot, 15000, "the chart's frame is kept")
+            first.destroy()
+            wait(50)
+            const again = make(source)
+            verify(again.host.hasSnapshot)
+            compare(again.host.height, 260)
+            const frame = findChild(again, "visual-snapshot")
+            verify(!again.host.ready)
+            verify(frame.visible)
+            tryCompare(frame, "status", Image.Ready)
+            verify(frame.sourceSize.width > 100, "frame " + frame.sourceSize.width)
+            verify(!findChild(again, "visual-progress").visible)
+            ready(again)
+            verify(!frame.visible)
+            // Self-contained pages keep none.
+            const local = make(localPackage("l-again", "<p>x</p>", "", ""))
+            ready(local)
+            wait(1800)
+            verify(!local.host.hasSnapshot)
+        }
+
         function test_heightsAreClampedAndTellTheScope() {
             const before = list.heightChanges
             const inline = make(localPackage("h1", "<div id='box' style='height:100px'></div>", "", "",
