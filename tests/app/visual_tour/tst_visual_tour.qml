@@ -167,6 +167,8 @@ TestCase {
         waitForVisuals(2)
         wait(800)
         shoot("toolchart")
+        // ORVANE_TOUR_HOLD_MS keeps the screen up, e.g. to read its accessibility tree.
+        wait(Number(flowProbe.environment("ORVANE_TOUR_HOLD_MS") || 0))
 
         app.destroy()
     }
