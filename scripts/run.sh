@@ -48,4 +48,15 @@ MSG
 if [ -z "${ORVANE_DEMO_PASSWORD:-}" ]; then
   echo "run: (the password is kept in $password_file)"
 fi
+# As root the web engine refuses to start with its sandbox (and the app would show no web
+# content at all), so it runs without one here, and says what that gives up.
+if [ "$(id -u)" -eq 0 ] && [ -z "${QTWEBENGINE_DISABLE_SANDBOX+set}" ]; then
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+  cat >&2 <<'WARN'
+run: WARNING: running as root, so the web engine runs WITHOUT its sandbox
+run:   (QTWEBENGINE_DISABLE_SANDBOX=1). The policy pages and the agent's interactive charts are
+run:   shown, but a flaw in the web engine exploited by a page would run with root's rights on
+run:   this machine instead of being confined. Run as an ordinary user to keep the sandbox.
+WARN
+fi
 "$build_dir/host/Orvane_AI"

@@ -5,6 +5,8 @@
 #include "auth/application/auth_controller.h"
 #include "chat/application/chat_controller.h"
 #include "chat/data/draft_store.h"
+#include "chat/visuals/visual_engine.h"
+#include "core/components/web_view_support.h"
 #include "core/kernel_api/kernel_api_config.h"
 #include "core/registry/app_registry.h"
 #include "core/registry/service_registry.h"
@@ -68,9 +70,12 @@ void registerDrafts(ServiceRegistry& registry, const QString& file)
     });
 }
 
-/// Nothing to prepare on this platform; kept as the place where a platform would set up its
-/// web view runtime before the first screen.
-void initWindowsWebViewEnvironment() { }
+/// The web engine is not started here (most runs never show a web page); what has to be in place
+/// before it starts, the visual runtime's URL scheme, is handed to the first web view's check.
+void initWindowsWebViewEnvironment()
+{
+    WebViewSupport::setBeforeFirstWebView([] { VisualEngine::prepare(); });
+}
 
 } // namespace
 

@@ -1,10 +1,12 @@
 #include "core/registry/app_registry.h"
 #include "core/registry/service_registry.h"
 #include "platform/preference_store.h"
+#include "platform/web_sandbox.h"
 #include "privacy/application/consent_controller.h"
 #include "privacy/data/consent_store.h"
 #include "support/test_http_server.h"
 
+#include <QDesktopServices>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
@@ -49,12 +51,22 @@ public:
     Q_INVOKABLE bool hasKey(const QString& key) const { return m_preferences.contains(key); }
     /// -1 while nothing is loaded.
     Q_INVOKABLE int acceptedVersion() const { return m_controller.acceptedVersion.get().value_or(-1); }
-    /// A loopback server with a policy page at "/policy" and a 404 page at "/missing".
+    /// A loopback server with a policy page at "/policy", one with links at "/links" and a
+    /// 404 page at "/missing".
     Q_INVOKABLE QString policyServer() const { return m_server->baseUrl(); }
+    /// Web content on (the engine runs without its sandbox, as in CI) or off (no sandbox).
+    Q_INVOKABLE void setSandboxMissing(bool missing)
+    {
+        overrideWebSandbox(missing ? WebSandbox::missing : WebSandbox::disabledByUser);
+    }
+    /// Addresses handed to the system browser so far.
+    Q_INVOKABLE QStringList openedExternally() const { return m_opened; }
+    Q_INVOKABLE void openUrl(const QUrl& url) { m_opened.append(url.toString()); }
 
     std::unique_ptr<test::TestHttpServer> m_server;
 
 private:
+    QStringList m_opened;
     PreferenceStore& m_preferences;
     ConsentController& m_controller;
 };
@@ -69,6 +81,11 @@ public:
         m_hooks = std::make_unique<ConsentTestHooks>(preferences, controller);
         setAppRegistry(&m_registry);
     }
+    ~PrivacySetup() override
+    {
+        QDesktopServices::unsetUrlHandler(u"http"_s);
+        QDesktopServices::unsetUrlHandler(u"https"_s);
+    }
 
 public Q_SLOTS:
     /// Sockets need the application's event loop, which exists only from here on.
@@ -78,6 +95,13 @@ public Q_SLOTS:
         m_hooks->m_server->onRaw(u"/policy"_s, 200,
             "<html><body><h1>Privacy Policy</h1><p>What we collect.</p></body></html>", "text/html");
         m_hooks->m_server->onRaw(u"/missing"_s, 404, "<html><body>Not here</body></html>", "text/html");
+        m_hooks->m_server->onRaw(u"/links"_s, 200,
+            "<html><body><a id='inside' href='/policy'>Our policy</a>"
+            "<a id='outside' href='http://localhost:1/elsewhere'>Elsewhere</a></body></html>",
+            "text/html");
+        // The system browser, as far as the app can tell.
+        QDesktopServices::setUrlHandler(u"http"_s, m_hooks.get(), "openUrl");
+        QDesktopServices::setUrlHandler(u"https"_s, m_hooks.get(), "openUrl");
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)

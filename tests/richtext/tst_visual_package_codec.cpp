@@ -85,6 +85,10 @@ private Q_SLOTS:
             << text(with(remotePackage(u"https://evil.example/x"_s), u"visualId"_s, missing)) << R::forbiddenOrigin;
         QTest::newRow("remote on a look-alike host")
             << text(remotePackage(u"https://"_s + VisualPackageCodec::allowedOriginHost() + u".evil.example/x"_s)) << R::forbiddenOrigin;
+        QTest::newRow("remote with a user name and password")
+            << text(remotePackage(u"https://u:p@"_s + VisualPackageCodec::allowedOriginHost() + u"/x"_s)) << R::forbiddenOrigin;
+        QTest::newRow("remote with a user name")
+            << text(remotePackage(u"https://u@"_s + VisualPackageCodec::allowedOriginHost() + u"/x"_s)) << R::forbiddenOrigin;
         QTest::newRow("remote without url") << text(with(remotePackage(allowed()), u"url"_s, missing)) << R::schemaInvalid;
         QTest::newRow("remote with an unparsable url") << text(remotePackage(u"https://exa mple.org/"_s)) << R::schemaInvalid;
         QTest::newRow("remote allowed but without visualId")
@@ -160,6 +164,9 @@ private Q_SLOTS:
 
         QCOMPARE(VisualPackageCodec::parseLegacyHtmlUrl(u"https://evil.example/x"_s).rejection(), VisualPackageRejection::forbiddenOrigin);
         QCOMPARE(VisualPackageCodec::parseLegacyHtmlUrl(u"http://"_s + VisualPackageCodec::allowedOriginHost()).rejection(),
+            VisualPackageRejection::forbiddenOrigin);
+        QCOMPARE(VisualPackageCodec::parseLegacyHtmlUrl(u"https://u:p@"_s + VisualPackageCodec::allowedOriginHost() + u"/x"_s)
+                     .rejection(),
             VisualPackageRejection::forbiddenOrigin);
         QCOMPARE(VisualPackageCodec::parseLegacyHtmlUrl(u"https://exa mple.org"_s).rejection(), VisualPackageRejection::schemaInvalid);
         QCOMPARE(VisualPackageCodec::parseLegacyHtmlUrl(u"   "_s).rejection(), VisualPackageRejection::schemaInvalid);

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Orvane.ThemeKit
 import Orvane.Chat
 import Orvane.Chat.Bubbles
+import Orvane.Chat.Visuals
 
 // The conversation's rows, newest at the bottom. The list is laid out from the bottom up over
 // rows given newest first, so offset 0 shows the newest row, older history arriving above
@@ -16,6 +17,10 @@ Item {
     readonly property bool pinned: _pinned
     property bool _pinned: true
     signal editRequested(string messageId)
+    /// An interactive visual in a row changed its height (the page keeps its pin with it).
+    signal visualHeightChanged()
+
+    VisualHeightChangeScope.onVisualHeightChanged: root.visualHeightChanged()
 
     /// Distance in pixels from the newest row's bottom edge to the view's bottom edge.
     function offset() {

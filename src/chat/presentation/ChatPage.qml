@@ -200,6 +200,7 @@ OrvaneDesktopScaffold {
 
             ChatMessageList {
                 id: messageList
+                onVisualHeightChanged: page.pinToBottom()
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 rows: ChatPageModel.rows

@@ -1,6 +1,7 @@
 #include "web_view_support.h"
 
 #include "core/logging/orvane_logger.h"
+#include "platform/web_sandbox.h"
 
 #include <QCoreApplication>
 #include <QOpenGLContext>
@@ -8,6 +9,7 @@
 #include <QSGRendererInterface>
 
 #include <memory>
+#include <utility>
 
 QT_BEGIN_NAMESPACE
 // Qt's process-wide OpenGL context that the web engine's contexts share with (QtGui exports it).
@@ -22,6 +24,7 @@ namespace orvane {
 namespace {
 
 QtMessageHandler s_previousHandler = nullptr;
+std::function<void()> s_beforeFirstWebView;
 
 // Qt warns that this attribute belongs before the application object, where it would make
 // the shared context at once; that one warning is dropped.
@@ -35,8 +38,22 @@ void dropLateShareAttributeWarning(QtMsgType type, const QMessageLogContext& con
 
 } // namespace
 
+bool WebViewSupport::webContentAllowed()
+{
+    return orvane::webContentAllowed();
+}
+
+void WebViewSupport::setBeforeFirstWebView(std::function<void()> hook)
+{
+    s_beforeFirstWebView = std::move(hook);
+}
+
 bool WebViewSupport::prepare(QQuickWindow* window)
 {
+    if (!webContentAllowed())
+        return false;
+    if (s_beforeFirstWebView)
+        std::exchange(s_beforeFirstWebView, {})();
     if (qt_gl_global_share_context())
         return true;
     if (QQuickWindow::graphicsApi() != QSGRendererInterface::OpenGL)

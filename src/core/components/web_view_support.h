@@ -4,6 +4,8 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 namespace orvane {
 
 /// What a screen calls before it first loads a web view. The web engine draws with OpenGL
@@ -19,8 +21,18 @@ public:
 
     /// Makes sure the web engine can start in `window`: true when the shared context is in
     /// place (made now, made earlier, or not needed because the scene graph does not draw
-    /// with OpenGL); false when it could not be made, and then no web view should load.
+    /// with OpenGL); false when it could not be made or when web content is off (no usable
+    /// sandbox), and then no web view should load.
     Q_INVOKABLE static bool prepare(QQuickWindow* window);
+
+    /// False when the process has no usable sandbox for the web engine (it runs as root, or
+    /// without unprivileged user namespaces) and QTWEBENGINE_DISABLE_SANDBOX is not set: the
+    /// engine would end the process, so no web view may be created.
+    Q_INVOKABLE static bool webContentAllowed();
+
+    /// Runs once, in the first prepare() that lets a web view load, before the web engine
+    /// starts (start-up hands in what must be in place by then, such as URL schemes).
+    static void setBeforeFirstWebView(std::function<void()> hook);
 };
 
 } // namespace orvane

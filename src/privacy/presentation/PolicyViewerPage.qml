@@ -14,10 +14,12 @@ OrvaneDesktopScaffold {
     property string address: PrivacyModel.policyUrl(target)
     /// Set by the first load failure; never reset.
     property bool failed: false
+    /// No usable sandbox for the web engine (it would end the app): the page stays offline.
+    readonly property bool sandboxMissing: !WebViewSupport.webContentAllowed()
     /// The web engine can start in this page's window (its shared GL context is made on the
     /// first policy page).
-    readonly property bool webViewReady: Window.window !== null && WebViewSupport.prepare(Window.window)
-    readonly property bool webViewUnavailable: Window.window !== null && !webViewReady
+    readonly property bool webViewReady: !sandboxMissing && Window.window !== null && WebViewSupport.prepare(Window.window)
+    readonly property bool webViewUnavailable: sandboxMissing || (Window.window !== null && !webViewReady)
 
     objectName: "policy-viewer-page"
     title: target === "terms" ? qsTr("Terms of Service") : qsTr("Privacy Policy")
@@ -50,7 +52,7 @@ OrvaneDesktopScaffold {
             source: "PolicyWebView.qml"
             onLoaded: {
                 item.loadFailed.connect(() => page.failed = true)
-                item.url = page.address
+                item.address = page.address
             }
         }
 
@@ -61,11 +63,14 @@ OrvaneDesktopScaffold {
             width: Math.min(parent.width - 48, 420)
             spacing: 16
             OrvaneText {
+                objectName: "policy-viewer-fallback-text"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 textStyle: "bodyMedium"
                 wrapMode: Text.Wrap
-                text: qsTr("Couldn't load the page. Check your connection and try again.")
+                text: page.sandboxMissing
+                      ? qsTr("Web content is off because the app runs without a sandbox (for example as root).")
+                      : qsTr("Couldn't load the page. Check your connection and try again.")
             }
             OrvaneButton {
                 objectName: "policy-viewer-fallback-open"

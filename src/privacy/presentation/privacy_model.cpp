@@ -55,6 +55,13 @@ namespace {
 /// The model whose sheet the controller uses: the newest engine's.
 PrivacyModel* sheetOwner = nullptr;
 
+int defaultPort(const QString& scheme)
+{
+    const QString lower = scheme.toLower();
+    return lower == u"https" ? 443 : lower == u"http" ? 80
+                                                      : -1;
+}
+
 bool isShown(QObject* context)
 {
     if (!context)
@@ -231,6 +238,16 @@ bool PrivacyModel::openExternally(const QString& address) const
     // The URL launcher's rule: pages and mail only, never a local file or a network share.
     const std::optional<QUrl> launchable = launchableUrl(QUrl(address, QUrl::StrictMode));
     return launchable && QDesktopServices::openUrl(*launchable);
+}
+
+bool PrivacyModel::staysOnPolicyPage(const QString& pageAddress, const QUrl& target) const
+{
+    const QUrl page(pageAddress, QUrl::StrictMode);
+    if (!page.isValid() || !target.isValid() || page.host().isEmpty())
+        return false;
+    return page.scheme().compare(target.scheme(), Qt::CaseInsensitive) == 0
+        && page.host().compare(target.host(), Qt::CaseInsensitive) == 0
+        && page.port(defaultPort(page.scheme())) == target.port(defaultPort(target.scheme()));
 }
 
 } // namespace orvane

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -73,6 +74,9 @@ public:
     /// Opens an http, https or mailto address in the system's browser or mail client; any
     /// other address, or one that does not parse, is ignored (false).
     Q_INVOKABLE bool openExternally(const QString& address) const;
+    /// Whether a navigation of the policy page at `pageAddress` to `target` stays inside the
+    /// app: only addresses on the page's own origin (scheme, host and port) do.
+    Q_INVOKABLE [[nodiscard]] bool staysOnPolicyPage(const QString& pageAddress, const QUrl& target) const;
 
 Q_SIGNALS:
     void consentChanged();

@@ -180,6 +180,10 @@
         <source>Couldn&apos;t load the page. Check your connection and try again.</source>
         <translation>无法加载页面，请检查网络后重试。</translation>
     </message>
+    <message>
+        <source>Web content is off because the app runs without a sandbox (for example as root).</source>
+        <translation>应用在没有沙箱的情况下运行（例如以 root 身份），网页内容已关闭。</translation>
+    </message>
 </context>
 <context>
     <name>PrivacyHubPage</name>

@@ -1,5 +1,6 @@
 #include "visual_package_codec.h"
 
+#include "visual_request_policy.h"
 #include "visual_settings.h"
 
 #include <QJsonArray>
@@ -67,11 +68,7 @@ std::optional<qint64> integerVersion(const QJsonValue& value, QStringView json)
     return value.toInteger();
 }
 
-bool isOnAllowedOrigin(const QUrl& url)
-{
-    return url.scheme().compare("https"_L1, Qt::CaseInsensitive) == 0
-        && url.host().compare(VisualPackageCodec::allowedOriginHost(), Qt::CaseInsensitive) == 0;
-}
+bool isOnAllowedOrigin(const QUrl& url) { return isOnAllowedVisualOrigin(url); }
 
 bool isStringList(const QJsonValue& value)
 {

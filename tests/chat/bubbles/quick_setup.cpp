@@ -15,6 +15,7 @@ Q_IMPORT_QML_PLUGIN(Orvane_ThemeKitPlugin)
 Q_IMPORT_QML_PLUGIN(Orvane_ComponentsPlugin)
 Q_IMPORT_QML_PLUGIN(Orvane_Chat_MarkdownPlugin)
 Q_IMPORT_QML_PLUGIN(Orvane_Chat_BubblesPlugin)
+Q_IMPORT_QML_PLUGIN(Orvane_Chat_VisualsPlugin)
 
 using namespace Qt::StringLiterals;
 using namespace orvane;

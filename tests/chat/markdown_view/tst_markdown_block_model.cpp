@@ -124,10 +124,11 @@ private Q_SLOTS:
             kinds.append(model.data(model.index(row), MarkdownBlockModel::KindRole).toString());
         QCOMPARE(kinds, (QStringList { u"prose"_s, u"math"_s, u"prose"_s }));
         QCOMPARE(model.rows()[0].blocks.size(), 5);
-        // Visual packages show as their code for now.
+        // A visual package fence is a row of its own that hands its text to the visual host
+        // (which shows the error card for this one).
         model.setMarkdown(u"```visualpackage\nnot json\n```"_s);
         publishAll(model);
-        QCOMPARE(model.data(model.index(0), MarkdownBlockModel::KindRole).toString(), u"code"_s);
+        QCOMPARE(model.data(model.index(0), MarkdownBlockModel::KindRole).toString(), u"visual"_s);
         QCOMPARE(model.data(model.index(0), MarkdownBlockModel::CodeRole).toString(), u"not json"_s);
         QCOMPARE(model.data(model.index(0), MarkdownBlockModel::LanguageRole).toString(), u"visualpackage"_s);
     }

@@ -58,6 +58,62 @@ Item {
             stack.pop(null, StackView.Immediate)
         }
 
+        function test_withoutASandboxThePageStaysOfflineAndSaysWhy() {
+            consentTest.setSandboxMissing(true)
+            const page = stack.push(PrivacyPages.policyViewer,
+                { target: "privacy", address: consentTest.policyServer() + "/policy" }, StackView.Immediate)
+            verify(page.sandboxMissing)
+            verify(findChild(page, "policy-viewer-fallback").visible)
+            compare(findChild(page, "policy-viewer-fallback-text").text,
+                "Web content is off because the app runs without a sandbox (for example as root).")
+            verify(findChild(page, "policy-web-view") === null)
+            // "Open in browser" still works.
+            const before = consentTest.openedExternally().length
+            findChild(page, "policy-viewer-fallback-open").clicked()
+            compare(consentTest.openedExternally().length, before + 1)
+            stack.pop(null, StackView.Immediate)
+            consentTest.setSandboxMissing(false)
+        }
+
+        function test_onlyThePagesOwnOriginStaysInside_data() {
+            return [
+                { tag: "same origin, other path", target: "https://orvane.ai/terms", stays: true },
+                { tag: "explicit default port", target: "https://orvane.ai:443/privacy#top", stays: true },
+                { tag: "host case", target: "https://ORVANE.ai/x", stays: true },
+                { tag: "other host", target: "https://evil.example/privacy", stays: false },
+                { tag: "sub-domain", target: "https://www.orvane.ai/privacy", stays: false },
+                { tag: "other scheme", target: "http://orvane.ai/privacy", stays: false },
+                { tag: "other port", target: "https://orvane.ai:8443/privacy", stays: false },
+                { tag: "file", target: "file:///etc/passwd", stays: false },
+                { tag: "data", target: "data:text/html,hi", stays: false }
+            ]
+        }
+        function test_onlyThePagesOwnOriginStaysInside(data) {
+            compare(PrivacyModel.staysOnPolicyPage("https://orvane.ai/privacy", data.target), data.stays)
+        }
+
+        function test_linksToOtherOriginsGoToTheSystemBrowser() {
+            const address = consentTest.policyServer() + "/links"
+            const page = stack.push(PrivacyPages.policyViewer, { target: "privacy", address: address },
+                StackView.Immediate)
+            const view = findChild(page, "policy-web-view")
+            verify(view !== null)
+            verify(view.profile.offTheRecord)
+            tryVerify(() => !view.loading && view.loadProgress === 100, 30000)
+            const before = consentTest.openedExternally().length
+            view.runJavaScript("document.getElementById('outside').click()")
+            tryVerify(() => consentTest.openedExternally().length === before + 1, 10000)
+            compare(consentTest.openedExternally()[before], "http://localhost:1/elsewhere")
+            wait(200)
+            compare(view.url.toString(), address)
+            // A link on the page's own origin is followed inside.
+            view.runJavaScript("document.getElementById('inside').click()")
+            tryVerify(() => view.url.toString() === consentTest.policyServer() + "/policy", 10000)
+            compare(consentTest.openedExternally().length, before + 1)
+            verify(!page.failed)
+            stack.pop(null, StackView.Immediate)
+        }
+
         function test_addressesThatDoNotParseAreNotOpened() {
             verify(!PrivacyModel.openExternally("not a url"))
             verify(!PrivacyModel.openExternally("/legal/privacy"))

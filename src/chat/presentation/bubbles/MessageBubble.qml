@@ -2,6 +2,7 @@ import QtQuick
 import Orvane.ThemeKit
 import Orvane.Chat.Markdown
 import Orvane.Chat.Bubbles
+import Orvane.Chat.Visuals
 
 // One message of the conversation: the reasoning or verification fold, a visual package, the
 // user's box, or the unboxed text of assistant, system and tool messages.
@@ -72,17 +73,17 @@ Item {
             count: bubble.count
         }
     }
-    // Until the inline visual host takes them, accepted packages show their JSON.
+    // A message that carries an accepted package is only its interactive visual.
     Component {
         id: packageForm
         Item {
-            implicitHeight: code.implicitHeight + 12
-            MarkdownView {
-                id: code
+            implicitHeight: inline.implicitHeight + 12
+            InteractiveVisualInline {
+                id: inline
                 x: 16
                 y: 6
                 width: parent.width - 32
-                markdown: "```json\n" + bubble.visual.json + "\n```"
+                source: bubble.visual.json
             }
         }
     }

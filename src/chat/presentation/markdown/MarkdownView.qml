@@ -1,6 +1,7 @@
 import QtQuick
 import Orvane.ThemeKit
 import Orvane.Chat.Markdown
+import Orvane.Chat.Visuals
 
 // One answer's Markdown, drawn natively. Width comes from the parent; height is implicit.
 // The blocks come from MarkdownBlockModel: prose runs are one selectable text each, code,
@@ -59,7 +60,8 @@ Item {
                 objectName: "markdownBlock_" + kind
                 sourceComponent: kind === "code" ? codeComponent
                                : kind === "table" ? tableComponent
-                               : kind === "math" ? mathComponent : proseComponent
+                               : kind === "math" ? mathComponent
+                               : kind === "visual" ? visualComponent : proseComponent
 
                 Component {
                     id: proseComponent
@@ -86,6 +88,14 @@ Item {
                         blocks: row.blocks
                         textColor: view.textColor
                         fontPixelSize: view.fontPixelSize
+                    }
+                }
+                Component {
+                    id: visualComponent
+                    InteractiveVisualInline {
+                        width: row.width
+                        source: row.code
+                        language: row.language
                     }
                 }
                 Component {

@@ -117,9 +117,9 @@ QVariant MarkdownBlockModel::data(const QModelIndex& index, int role) const
     case BlocksRole:
         return QVariant::fromValue(row.blocks);
     case CodeRole:
-        return row.kind == ViewSegment::Kind::Code ? first.code : QString();
+        return row.kind == ViewSegment::Kind::Code || row.kind == ViewSegment::Kind::Visual ? first.code : QString();
     case LanguageRole:
-        return row.kind == ViewSegment::Kind::Code ? first.language : QString();
+        return row.kind == ViewSegment::Kind::Code || row.kind == ViewSegment::Kind::Visual ? first.language : QString();
     case MathSourceRole:
         return row.kind == ViewSegment::Kind::DisplayMath ? first.mathSource : QString();
     default:

@@ -35,10 +35,10 @@ class MarkdownBlockModel : public QAbstractListModel {
 
 public:
     enum Role {
-        KindRole = Qt::UserRole + 1, ///< "prose", "code", "table" or "math"
+        KindRole = Qt::UserRole + 1, ///< "prose", "code", "table", "math" or "visual"
         BlocksRole, ///< the segment's blocks (an opaque BlockList for ProseDocument)
-        CodeRole, ///< code: the code text
-        LanguageRole, ///< code: the language as written, "" when none
+        CodeRole, ///< code and visual: the fence's text
+        LanguageRole, ///< code and visual: the language as written, "" when none
         MathSourceRole, ///< math: the TeX source
     };
     Q_ENUM(Role)

@@ -20,9 +20,10 @@ ViewSegment::Kind segmentKindOf(const MarkdownBlock& block)
     case MarkdownBlock::Kind::DisplayMath:
         return ViewSegment::Kind::DisplayMath;
     case MarkdownBlock::Kind::Code:
+        return ViewSegment::Kind::Code;
     case MarkdownBlock::Kind::Visual:
     case MarkdownBlock::Kind::VisualError:
-        return ViewSegment::Kind::Code;
+        return ViewSegment::Kind::Visual;
     }
     return ViewSegment::Kind::Prose;
 }
@@ -53,6 +54,8 @@ QString segmentKindName(ViewSegment::Kind kind)
         return u"table"_s;
     case ViewSegment::Kind::DisplayMath:
         return u"math"_s;
+    case ViewSegment::Kind::Visual:
+        return u"visual"_s;
     }
     return {};
 }

@@ -13,9 +13,10 @@ namespace orvane::markdown {
 struct ViewSegment {
     enum class Kind {
         Prose, ///< paragraphs, headings, lists, quotes and rules, in reading order
-        Code, ///< one code block (visual packages show as their code for now)
+        Code, ///< one code block
         Table, ///< one table, at its natural width
         DisplayMath, ///< one display formula
+        Visual, ///< one visual package fence: the interactive visual, or its error card
     };
     Kind kind = Kind::Prose;
     BlockList blocks;
@@ -29,7 +30,7 @@ struct ViewSegment {
 
 inline constexpr qsizetype maxSegments = 300;
 
-/// "prose", "code", "table" or "math": the delegate QML picks.
+/// "prose", "code", "table", "math" or "visual": the delegate QML picks.
 [[nodiscard]] QString segmentKindName(ViewSegment::Kind kind);
 
 /// The same blocks, pointer for pointer.

@@ -1,0 +1,18 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="en">
+<context>
+    <name>InteractiveVisualInline</name>
+    <message>
+        <source>Web content is off because the app runs without a sandbox (for example as root).</source>
+        <translation>应用在没有沙箱的情况下运行（例如以 root 身份），网页内容已关闭。</translation>
+    </message>
+</context>
+<context>
+    <name>VisualWebView</name>
+    <message>
+        <source>Interactive graphic</source>
+        <translation>交互式图形</translation>
+    </message>
+</context>
+</TS>
