@@ -6,6 +6,7 @@
 #include "startup/app_main.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlProperty>
@@ -47,6 +48,11 @@ void configureApplication()
     QCoreApplication::setApplicationName(u"Orvane"_s);
     QCoreApplication::setApplicationVersion(QString::fromUtf16(build::appVersion));
     QGuiApplication::setQuitOnLastWindowClosed(true);
+    // The installed desktop entry's name: a Wayland compositor matches the window to the entry
+    // (its name and icon) by it. The icon comes from the icon theme, where the package puts it;
+    // X11 docks read it from the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ORVANE_APP_ID));
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ORVANE_APP_ID)));
 }
 
 QQuickWindow* startApp(QQmlApplicationEngine& engine)

@@ -235,8 +235,28 @@ QImage OrvaneTintedImage::sharedRender(const QString& path, QSize pixelSize, con
 void OrvaneTintedImage::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
+    // A move changes where the drawing meets the device pixels, not only a resize.
+    if (newGeometry != oldGeometry)
         update();
+}
+
+void OrvaneTintedImage::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickItem::itemChange(change, value);
+    // Another window, or the window on a screen of another pixel ratio: drawn again in its
+    // device pixels.
+    if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange)
+        update();
+}
+
+QRectF OrvaneTintedImage::devicePixelAlignedRect(const QRectF& sceneRect, qreal dpr)
+{
+    // Rounded edges, not a rounded size: neighbouring items that share an edge keep sharing it.
+    const qreal left = std::round(sceneRect.left() * dpr);
+    const qreal top = std::round(sceneRect.top() * dpr);
+    const qreal right = std::round(sceneRect.right() * dpr);
+    const qreal bottom = std::round(sceneRect.bottom() * dpr);
+    return QRectF(left / dpr, top / dpr, (right - left) / dpr, (bottom - top) / dpr);
 }
 
 QSGNode* OrvaneTintedImage::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
@@ -244,7 +264,14 @@ QSGNode* OrvaneTintedImage::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     auto* node = static_cast<TintedNode*>(old);
     QQuickWindow* win = window();
     const qreal dpr = win ? win->effectiveDevicePixelRatio() : 1.0;
-    const QSize pixels(static_cast<int>(std::ceil(width() * dpr)), static_cast<int>(std::ceil(height() * dpr)));
+    // The drawing covers whole device pixels and is drawn at exactly their number: a texture
+    // stretched over a fractional size or placed between pixels is resampled and comes out
+    // soft (1.5x, or any size or inset that is not a whole number of device pixels).
+    const QPointF origin = mapToScene(QPointF(0, 0));
+    const QRectF aligned = devicePixelAlignedRect(QRectF(origin, size()), dpr);
+    const QRectF rect(aligned.topLeft() - origin, aligned.size());
+    const QSize pixels(static_cast<int>(std::lround(aligned.width() * dpr)),
+        static_cast<int>(std::lround(aligned.height() * dpr)));
     if (!win || m_source.isEmpty() || pixels.isEmpty() || m_color.alpha() == 0) {
         delete node;
         m_textureKey.clear();
@@ -268,7 +295,7 @@ QSGNode* OrvaneTintedImage::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
         node->show(win->createTextureFromImage(drawing));
         m_textureKey = key;
     }
-    node->setRect(boundingRect());
+    node->setRect(rect);
     return node;
 }
 

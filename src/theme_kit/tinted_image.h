@@ -40,10 +40,14 @@ public:
     [[nodiscard]] static QImage render(const QString& path, QSize pixelSize, const QColor& color, qreal blurPx);
     /// render(), from the shared drawings when the same one was made before.
     [[nodiscard]] static QImage sharedRender(const QString& path, QSize pixelSize, const QColor& color, qreal blurPx);
+    /// `sceneRect` with its edges moved to the nearest device pixel edges at ratio `dpr`, in
+    /// scene coordinates: where the drawing goes, one texture pixel per device pixel.
+    [[nodiscard]] static QRectF devicePixelAlignedRect(const QRectF& sceneRect, qreal dpr);
 
 protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 Q_SIGNALS:
     void sourceChanged();

@@ -19,14 +19,12 @@ namespace {
 
 using CreateReader = QObject* (*)(QObject*);
 
-/// Where the camera library may be: the build's own copy, beside the library holding this
-/// code (an installed app), beside the program.
+/// Where the camera library may be: beside the library holding this code (an installed app),
+/// beside the program, then the build's own copy. The installed copy comes first, so that an
+/// installed app never loads a build tree's library that happens to exist on the machine.
 QStringList candidates()
 {
     QStringList paths;
-#if defined(ORVANE_QR_CAMERA_LIBRARY)
-    paths << QStringLiteral(ORVANE_QR_CAMERA_LIBRARY);
-#endif
 #if defined(Q_OS_UNIX)
     static const char anchor = 0;
     Dl_info info {};
@@ -34,6 +32,9 @@ QStringList candidates()
         paths << QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteDir().filePath(u"orvane_qr_camera"_s);
 #endif
     paths << QDir(QCoreApplication::applicationDirPath()).filePath(u"orvane_qr_camera"_s);
+#if defined(ORVANE_QR_CAMERA_LIBRARY)
+    paths << QStringLiteral(ORVANE_QR_CAMERA_LIBRARY);
+#endif
     return paths;
 }
 
