@@ -180,6 +180,9 @@ Item {
                     Layout.preferredHeight: Math.max(2 * lineHeight + chrome,
                         Math.min(6 * lineHeight + chrome, field.implicitHeight))
                     contentWidth: availableWidth
+                    // The theme's scroll bars, which screen readers can name.
+                    ScrollBar.vertical: OrvaneScrollBar { policy: ScrollBar.AsNeeded }
+                    ScrollBar.horizontal: OrvaneScrollBar { policy: ScrollBar.AlwaysOff }
 
                     TextArea {
                         id: field
