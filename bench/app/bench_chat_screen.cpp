@@ -250,6 +250,14 @@ private:
         }
         QMetaObject::invokeMethod(list(), "positionViewAtBeginning");
         co_await QCoro::sleepFor(3s);
+#if defined(__GLIBC__)
+        // ORVANE_BENCH_TRIM=1: what of it malloc holds but could give back.
+        if (qEnvironmentVariableIsSet("ORVANE_BENCH_TRIM")) {
+            const auto [before, beforePriv] = pssAndPrivateMb();
+            malloc_trim(0);
+            std::printf("trim pss_before_mb=%.1f\n", before);
+        }
+#endif
         const auto [pss, priv] = pssAndPrivateMb();
         std::printf("memory messages=%d pss_mb=%.1f private_mb=%.1f rss_mb=%.1f\n",
             chat().activeState()->messages().size(), pss, priv, rssMb());

@@ -39,13 +39,14 @@ if [ "${ORVANE_BENCH_INNER:-}" = 1 ]; then
   id_of() { grep "seeded conversation .*\"$1\"" "$work/kernel.txt" | sed 's/seeded conversation \([^ ]*\) .*/\1/'; }
   long=$(id_of "Long read"); short=$(id_of "Short talk"); twenty=$(id_of "Twenty")
   switches=$(for i in 1 2 3 4 5 6 7 8; do id_of "Switch $i"; done | paste -sd, -)
+  # Memory first: every stream run adds its 50 KB answer to the conversation it streams into.
+  echo "long $(one memory "$long" | grep '^memory')"
+  echo "twenty $(one memory "$twenty" | grep '^memory')"
+  one switch "$switches" | grep '^switch'
   for _ in $(seq 1 "$pairs"); do
     echo "long $(one stream "$long" | grep '^stream')"
     echo "short $(one stream "$short" | grep '^stream')"
   done
-  echo "long $(one memory "$long" | grep '^memory')"
-  echo "twenty $(one memory "$twenty" | grep '^memory')"
-  one switch "$switches" | grep '^switch'
   exit 0
 fi
 
