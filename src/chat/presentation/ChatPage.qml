@@ -134,8 +134,9 @@ OrvaneDesktopScaffold {
     }
 
     Component.onCompleted: Qt.callLater(() => ChatPageModel.open(page.sessionId))
-    // The composer has focus whenever the page is the one shown.
-    StackView.onActivated: composer.focusInput()
+    // The composer has focus whenever the page is the one shown. A page pushed without a
+    // transition is activated before it is shown, when it cannot take focus yet.
+    StackView.onActivated: Qt.callLater(composer.focusInput)
 
     body: Item {
         id: bodyArea

@@ -168,6 +168,8 @@ TestCase {
             app.openRoute("/chat", sessionId)
             tryVerify(() => ChatPageModel.sessionId === sessionId && ChatPageModel.rows.count > 0, 20000, "reopened")
             compare(findAll("chatPage").filter(item => item.objectName === "chatPage").length, 1)
+            tryVerify(() => { const field = findVisible("composer-field"); return field && field.activeFocus }, 5000,
+                      "the composer has focus")
             wait(100)
         }
         // And the list is there to go back to.
