@@ -130,7 +130,7 @@ ApplicationWindow {
             OrvaneGlassPanel {
                 Layout.alignment: Qt.AlignTop
                 OrvaneBrandLockup {
-                    implicitWidth: 340
+                    width: 340
                     description: "Sign in to your organisation's workspace."
                     pillLabels: ["Agents", "Knowledge", "Approvals"]
                 }
@@ -286,7 +286,7 @@ ApplicationWindow {
                 OrvaneGlassPanel {
                     Layout.alignment: Qt.AlignTop
                     OrvaneBrandLockup {
-                        implicitWidth: 380
+                        width: 380
                         compact: true
                         description: "Sign in to your organisation's workspace."
                         pillLabels: ["Agents", "Knowledge", "Approvals"]
