@@ -70,6 +70,52 @@ QCoro::Task<bool> waitUntil(const std::function<bool()>& condition, std::chrono:
     co_return true;
 }
 
+/// Times every event it delivers, so a stall can be told by what it was: the slowest event of a
+/// measured stretch, by receiver class and event type.
+class TimedApplication : public QGuiApplication {
+public:
+    using QGuiApplication::QGuiApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (m_depth++ > 0 || !m_timing) {
+            const bool done = QGuiApplication::notify(receiver, event);
+            --m_depth;
+            return done;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const int type = event->type();
+        const QByteArray receiverClass = receiver->metaObject()->className();
+        const bool done = QGuiApplication::notify(receiver, event);
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        if (ms > m_slowestMs) {
+            m_slowestMs = ms;
+            m_slowest = receiverClass + "/" + QByteArray::number(type);
+        }
+        --m_depth;
+        return done;
+    }
+
+    void startTiming()
+    {
+        m_timing = true;
+        m_slowestMs = 0;
+        m_slowest.clear();
+    }
+    void stopTiming() { m_timing = false; }
+    [[nodiscard]] double slowestMs() const { return m_slowestMs; }
+    [[nodiscard]] QByteArray slowest() const { return m_slowest; }
+
+private:
+    int m_depth = 0;
+    bool m_timing = false;
+    double m_slowestMs = 0;
+    QByteArray m_slowest;
+};
+
+TimedApplication* timedApp() { return static_cast<TimedApplication*>(QCoreApplication::instance()); }
+
 class Bench {
 public:
     Bench(QQuickWindow& window, QStringList args)
@@ -218,18 +264,21 @@ private:
         });
 
         probe.start();
+        timedApp()->startTiming();
         const double sentAt = double(clock.nsecsElapsed()) / 1e6;
         chat().sendUserMessage(u"/bench-stream"_s);
         co_await waitUntil([this] { return chat().activeState()->isStreaming(); }, 10s);
         const bool finished = co_await waitUntil([this] { return !chat().activeState()->isStreaming(); }, 120s);
         probe.stop();
+        timedApp()->stopTiming();
         const double endedAt = double(clock.nsecsElapsed()) / 1e6;
         QObject::disconnect(frameConnection);
         QObject::disconnect(childConnection);
         std::printf("stream messages=%d finished=%d frames=%zu p50_ms=%.2f p95_ms=%.2f max_ms=%.2f stall_max_ms=%.2f "
-                    "delegates_created=%d stall_at_ms=%.0f stream_ms=%.0f\n",
+                    "delegates_created=%d stall_at_ms=%.0f stream_ms=%.0f slowest_event_ms=%.1f slowest_event=%s\n",
             messages, finished ? 1 : 0, frames.size(), percentile(frames, 0.5), percentile(frames, 0.95),
-            percentile(frames, 1.0), worstLate, created, worstLateAt - sentAt, endedAt - sentAt);
+            percentile(frames, 1.0), worstLate, created, worstLateAt - sentAt, endedAt - sentAt, timedApp()->slowestMs(),
+            timedApp()->slowest().constData());
         co_return finished ? 0 : 1;
     }
 
@@ -316,7 +365,7 @@ private:
 int main(int argc, char* argv[])
 {
     orvane::host::prepareProcess();
-    QGuiApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     QQmlApplicationEngine engine;
     orvane::host::configureApplication();
     QQuickWindow* window = orvane::host::startApp(engine);
