@@ -1,7 +1,8 @@
 // Exporting a long conversation from the chat page against orvane-kernel on loopback: the
 // kernel seeds a conversation of many transcript pages, the page opens it (only its newest
 // page), and the export loads every older one before it writes the file. With
-// ORVANE_EXPORT_KEEP=<folder> the exported files are kept there to look at.
+// ORVANE_EXPORT_KEEP=<folder> the exported files are kept there to look at (under xvfb with
+// ORVANE_EXPORT_SETTLE_MS=5000 the chart has drawn a frame by then).
 #include "core/registry/app_registry.h"
 #include "core/registry/service_registry.h"
 #include "platform/preference_store.h"
@@ -31,11 +32,14 @@ class ExportProbe : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString seededId MEMBER seededId CONSTANT)
     Q_PROPERTY(int seededMessages READ seededMessages CONSTANT)
+    /// ORVANE_EXPORT_SETTLE_MS: how long to let a chart draw before exporting (0 in the suite).
+    Q_PROPERTY(int settleMs READ settleMs CONSTANT)
 public:
     using QObject::QObject;
     QString seededId;
     QTemporaryDir dir;
     [[nodiscard]] int seededMessages() const { return kSeededMessages; }
+    [[nodiscard]] int settleMs() const { return qEnvironmentVariableIntValue("ORVANE_EXPORT_SETTLE_MS"); }
     Q_INVOKABLE QUrl fileUrl(const QString& name) const { return QUrl::fromLocalFile(dir.filePath(name)); }
     Q_INVOKABLE QString read(const QString& name) const
     {

@@ -93,7 +93,6 @@ th, td { border: 1px solid #d1d5db; padding: 6px 10px; }
 th { background: #f3f4f6; }
 blockquote { border-left: 3px solid #d1d5db; margin: 8px 0; padding: 0 12px; color: #4b5563; }
 .math-display { text-align: center; margin: 10px 0; overflow-x: auto; }
-.math svg { vertical-align: middle; }
 .chart { margin: 8px 0; }
 .chart img, .attachment img { max-width: 100%; border-radius: 8px; border: 1px solid #e5e7eb; }
 .placeholder { color: #6b7280; font-style: italic; }
@@ -160,11 +159,17 @@ private:
         const markdown::MathSvg result = m_hooks.typeset(tex, style);
         if (!result.ok || !isInertSvg(result.svg))
             return {};
+        // The typesetter leaves sizing to whoever draws it: here the text around decides, in
+        // em, with the baseline of the formula on the line's.
+        QString svg = result.svg.trimmed();
+        svg.insert(4, u" style=\"width:%1em;height:%2em;vertical-align:%3em\""_s.arg(
+                          QString::number(result.widthEm, 'f', 3), QString::number(result.ascentEm + result.depthEm, 'f', 3),
+                          QString::number(-result.depthEm, 'f', 3)));
         // The TeX stays readable (and copyable) for screen readers and text search.
         const QString label = tex.toHtmlEscaped();
         if (style == markdown::MathStyle::Display)
-            return u"<div class=\"math-display\" role=\"img\" aria-label=\"%1\">%2</div>"_s.arg(label, result.svg);
-        return u"<span class=\"math\" role=\"img\" aria-label=\"%1\">%2</span>"_s.arg(label, result.svg);
+            return u"<div class=\"math-display\" role=\"img\" aria-label=\"%1\">%2</div>"_s.arg(label, svg);
+        return u"<span class=\"math\" role=\"img\" aria-label=\"%1\">%2</span>"_s.arg(label, svg);
     }
 
     const ConversationHtmlHooks& m_hooks;

@@ -95,18 +95,32 @@ TestCase {
         tryVerify(() => !dialog.visible, 5000, "the save dialog closes")
     }
 
+    property bool sawStreaming: false
+    Connections {
+        target: ChatPageModel
+        function onStateChanged() {
+            if (ChatPageModel.streaming)
+                tc.sawStreaming = true
+        }
+    }
+    function send(text) {
+        const composer = waitFor("chat-composer", 30000)
+        composer.text = text
+        sawStreaming = false
+        composer.send()
+        // A fast turn can start and end between two polls.
+        tryVerify(() => sawStreaming, 30000, "the turn starts")
+        tryVerify(() => !ChatPageModel.streaming, 60000, "the turn ends")
+    }
+
     function exportAs(format, name) {
         finishedSpy.clear()
         verify(ConversationExporter.exportTo(format, exportProbe.fileUrl(name), ChatPageModel.title))
-        verify(ConversationExporter.busy)
-        // A second export while one runs is refused, not queued.
-        verify(!ConversationExporter.exportTo(format, exportProbe.fileUrl("second-" + name), ChatPageModel.title))
         tryCompare(finishedSpy, "count", 1, 120000)
         compare(finishedSpy.signalArguments[0][1], "")
         verify(finishedSpy.signalArguments[0][0])
         verify(!ConversationExporter.busy)
         tryCompare(waitFor("chat-notice"), "text", "Conversation exported.")
-        compare(exportProbe.read("second-" + name), "")
         return exportProbe.read(name)
     }
 
@@ -115,7 +129,15 @@ TestCase {
         tryVerify(() => !ChatPageModel.loadingOlder, 10000)
         const rowsBefore = ChatPageModel.rows.count
         verify(rowsBefore < 100, "rows before the export: " + rowsBefore)
-        const text = exportAs("markdown", "long.md")
+        finishedSpy.clear()
+        verify(ConversationExporter.exportTo("markdown", exportProbe.fileUrl("long.md"), ChatPageModel.title))
+        // Older pages are on their way: a second export meanwhile is refused, not queued.
+        verify(ConversationExporter.busy)
+        verify(!ConversationExporter.exportTo("markdown", exportProbe.fileUrl("second.md"), ChatPageModel.title))
+        tryCompare(finishedSpy, "count", 1, 120000)
+        verify(finishedSpy.signalArguments[0][0], finishedSpy.signalArguments[0][1])
+        compare(exportProbe.read("second.md"), "")
+        const text = exportProbe.read("long.md")
         verify(text.startsWith("# Long <export> & more\n"), text.slice(0, 80))
         const users = exportProbe.count(text, "(?m)^## You$")
         const answers = exportProbe.count(text, "(?m)^## Assistant$")
@@ -145,5 +167,30 @@ TestCase {
         verify(!finishedSpy.signalArguments[0][0])
         verify(finishedSpy.signalArguments[0][1].startsWith("The file could not be saved: "), finishedSpy.signalArguments[0][1])
         tryCompare(waitFor("chat-notice"), "text", finishedSpy.signalArguments[0][1])
+    }
+
+    function test_5_reasoningToolsChartAndVerificationFold() {
+        // A fresh turn of the demo agent brings reasoning, a tool call, a chart and a check.
+        app.openRoute("/chat", "")
+        tryVerify(() => ChatPageModel.sessionId.length > 0 && ChatPageModel.sessionId !== exportProbe.seededId, 15000,
+                  "a new conversation is open")
+        send("/markdown /tool /toolchart /chart")
+        // The check revises the answer it follows, so it gets a turn of its own.
+        send("/verify")
+        // When looking at the file: time for the chart to draw its first frame.
+        wait(exportProbe.settleMs)
+        const text = exportAs("html", "turn.html")
+        verify(text.indexOf("<details><summary>Reasoning</summary>") > 0, "reasoning is folded")
+        verify(exportProbe.count(text, "<details><summary>Tool: [^<]+</summary>") > 0, "the tool call is folded")
+        verify(text.indexOf("<details><summary>Verification</summary>") > 0, "the check is folded")
+        // A chart is its last frame when it was drawn in this run, else a line saying so.
+        verify(exportProbe.count(text, "<figure class=\"chart\"><img alt=\"Chart\" src=\"data:image/png;base64,"
+                                       + "|<p class=\"placeholder\">\\[Chart: not included in the export\\]</p>") > 0, "the chart")
+        compare(exportProbe.count(text, "(?i)<script"), 0)
+        compare(exportProbe.count(text, "(?i)\\ssrc=[\"']?https?:"), 0)
+        const markdown = exportAs("markdown", "turn.md")
+        verify(markdown.indexOf("> **Reasoning**") > 0, "reasoning is quoted")
+        verify(exportProbe.count(markdown, "(?m)^> \\*\\*Tool: ") > 0, "the tool call is quoted")
+        verify(markdown.indexOf("> **Verification**") > 0, "the check is quoted")
     }
 }

@@ -125,7 +125,7 @@ private Q_SLOTS:
             << QStringList { u"<title>&lt;/title&gt;&lt;script&gt;x()&lt;/script&gt;</title>"_s } << QStringList {};
         QTest::newRow("inline math becomes svg")
             << u"Math"_s << Messages { answer(u"Area $\\pi r^2$ here."_s) }
-            << QStringList { u"<span class=\"math\" role=\"img\" aria-label=\"\\pi r^2\"><svg"_s } << QStringList { u"$\\pi r^2$"_s };
+            << QStringList { u"<span class=\"math\" role=\"img\" aria-label=\"\\pi r^2\"><svg style=\"width:"_s, u"em;vertical-align:-0."_s } << QStringList { u"$\\pi r^2$"_s };
         QTest::newRow("display math becomes svg")
             << u"Math"_s << Messages { answer(u"$$\n\\frac{a}{b} < 1\n$$"_s) }
             << QStringList { u"<div class=\"math-display\" role=\"img\" aria-label=\"\\frac{a}{b} &lt; 1\"><svg"_s } << QStringList {};
