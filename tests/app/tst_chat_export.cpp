@@ -53,6 +53,12 @@ public:
         }
         return QString::fromUtf8(bytes);
     }
+    /// ORVANE_EXPORT_KEEP (made if missing), or empty.
+    Q_INVOKABLE QString keepFolder() const
+    {
+        const QString keep = qEnvironmentVariable("ORVANE_EXPORT_KEEP");
+        return !keep.isEmpty() && QDir().mkpath(keep) ? keep : QString();
+    }
     /// How often `pattern` (a regular expression) matches in `text`.
     Q_INVOKABLE int count(const QString& text, const QString& pattern) const
     {

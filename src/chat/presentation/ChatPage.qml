@@ -370,6 +370,7 @@ OrvaneDesktopScaffold {
         property string format: "markdown"
         title: qsTr("Export conversation")
         fileMode: FileDialog.SaveFile
+        acceptLabel: qsTr("Save")
         currentFolder: ConversationExporter.startFolder()
         defaultSuffix: format === "html" ? "html" : "md"
         nameFilters: format === "html" ? [qsTr("HTML page (*.html)")] : [qsTr("Markdown (*.md)")]

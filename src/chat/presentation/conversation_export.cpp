@@ -162,9 +162,7 @@ private:
         // The typesetter leaves sizing to whoever draws it: here the text around decides, in
         // em, with the baseline of the formula on the line's.
         QString svg = result.svg.trimmed();
-        svg.insert(4, u" style=\"width:%1em;height:%2em;vertical-align:%3em\""_s.arg(
-                          QString::number(result.widthEm, 'f', 3), QString::number(result.ascentEm + result.depthEm, 'f', 3),
-                          QString::number(-result.depthEm, 'f', 3)));
+        svg.insert(4, u" style=\"width:%1em;height:%2em;vertical-align:%3em\""_s.arg(QString::number(result.widthEm, 'f', 3), QString::number(result.ascentEm + result.depthEm, 'f', 3), QString::number(-result.depthEm, 'f', 3)));
         // The TeX stays readable (and copyable) for screen readers and text search.
         const QString label = tex.toHtmlEscaped();
         if (style == markdown::MathStyle::Display)
@@ -283,14 +281,15 @@ QString conversationHtml(const QString& title, const QList<ChatMessage>& message
             QString inner;
             if (const QString input = toolInputJson(message); !input.isEmpty())
                 inner += u"<pre><code class=\"language-json\">"_s + input.toHtmlEscaped() + u"</code></pre>\n"_s;
+            if (!message.text.trimmed().isEmpty())
+                inner += u"<pre><code>"_s + message.text.trimmed().toHtmlEscaped() + u"</code></pre>\n"_s;
+            body += details(toolHeading(message), inner);
+            // A chart a tool made stays in view below its call, as in the conversation.
             if (message.visualPackageJson && !message.visualPackageJson->isEmpty()) {
                 const visuals::VisualPackageParseResult parsed = visuals::VisualPackageCodec::parse(*message.visualPackageJson);
                 if (!parsed.isFailure())
                     body += writer.chart(visuals::visualIdOf(parsed.package())) + u'\n';
             }
-            if (!message.text.trimmed().isEmpty())
-                inner += u"<pre><code>"_s + message.text.trimmed().toHtmlEscaped() + u"</code></pre>\n"_s;
-            body += details(toolHeading(message), inner);
             break;
         }
         case MessageRole::System:

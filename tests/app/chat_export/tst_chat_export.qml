@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Orvane.App
+import Orvane.ThemeKit
 import Orvane.Chat
 
 // The chat page's export: the header action and its menu with their names, then a long
@@ -84,6 +85,17 @@ TestCase {
         compare(markdown.Accessible.role, Accessible.MenuItem)
         compare(html.text, "HTML…")
         compare(html.Accessible.name, "HTML…")
+        if (exportProbe.keepFolder())
+            grabImage(app.contentItem.parent).save(exportProbe.keepFolder() + "/menu-en.png")
+        // The same in Chinese.
+        AppearanceModel.language = "zh"
+        tryCompare(action.Accessible, "name", "导出对话")
+        tryCompare(html, "text", "HTML…")
+        wait(300)
+        if (exportProbe.keepFolder())
+            grabImage(app.contentItem.parent).save(exportProbe.keepFolder() + "/menu-zh.png")
+        AppearanceModel.language = "en"
+        tryCompare(action.Accessible, "name", "Export conversation")
         // Choosing an entry asks where to save, with the conversation's title as the name.
         mouseClick(html)
         tryVerify(() => !menu.visible, 5000, "the menu closes")
@@ -91,6 +103,10 @@ TestCase {
         tryVerify(() => dialog.visible, 5000, "the save dialog opens")
         // Characters file systems refuse are left out of the name.
         verify(decodeURIComponent(dialog.selectedFile.toString()).endsWith("/Long export & more.html"), dialog.selectedFile)
+        if (exportProbe.keepFolder()) {
+            wait(300)
+            grabImage(app.contentItem.parent).save(exportProbe.keepFolder() + "/dialog.png")
+        }
         dialog.reject()
         tryVerify(() => !dialog.visible, 5000, "the save dialog closes")
     }
