@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import Orvane.ThemeKit
 import Orvane.Components
@@ -24,6 +25,9 @@ OrvaneDesktopScaffold {
     readonly property bool editing: ChatPageModel.editingMessageId.length > 0
     /// The edit-and-regenerate confirmation (for tests and the tour).
     readonly property alias editConfirmDialog: editConfirm
+    /// The export's menu and save dialog (for tests).
+    readonly property alias exportMenu: exportMenu
+    readonly property alias exportDialog: exportDialog
     readonly property bool streaming: ChatPageModel.streaming
     onStreamingChanged: {
         pinToBottom()
@@ -63,8 +67,25 @@ OrvaneDesktopScaffold {
             toolTipText: page.showTodos ? qsTr("Hide todos")
                                         : qsTr("Show todos (%1)").arg(ChatPageModel.todos.length)
             onTapped: page.showTodos = !page.showTodos
+        },
+        OrvaneToolbarIconAction {
+            id: exportAction
+            objectName: "chat-export"
+            visible: ChatPageModel.hasMessages
+            enabled: !ConversationExporter.busy
+            iconName: "download"
+            toolTipText: qsTr("Export conversation")
+            onTapped: exportMenu.popup(exportAction, 0, exportAction.height)
         }
     ]
+
+    /// Asks where to save the conversation in `format` ("markdown" or "html").
+    function chooseExportFile(format) {
+        exportDialog.format = format
+        exportDialog.selectedFile = exportDialog.currentFolder + "/"
+                + ConversationExporter.suggestedFileName(ChatPageModel.title, format)
+        exportDialog.open()
+    }
 
     /// Jumps to the newest message after the next frame, when the view follows it.
     function pinToBottom() {
@@ -168,9 +189,9 @@ OrvaneDesktopScaffold {
                 objectName: "chat-loading-older"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 2
-                visible: ChatPageModel.loadingOlder
+                visible: ChatPageModel.loadingOlder || ConversationExporter.busy
                 indeterminate: true
-                Accessible.name: qsTr("Loading older messages")
+                Accessible.name: ConversationExporter.busy ? ConversationExporter.progressText : qsTr("Loading older messages")
                 background: Item { implicitHeight: 2 }
                 contentItem: Item {
                     id: track
@@ -181,7 +202,7 @@ OrvaneDesktopScaffold {
                         height: 2
                         color: OrvaneTheme.scheme.primary
                         NumberAnimation on x {
-                            running: ChatPageModel.loadingOlder
+                            running: ChatPageModel.loadingOlder || ConversationExporter.busy
                             loops: Animation.Infinite
                             from: -track.width / 3
                             to: track.width
@@ -327,6 +348,45 @@ OrvaneDesktopScaffold {
         Accessible.role: Accessible.StaticText
         Accessible.name: text
         Accessible.description: qsTr("Latest answer")
+    }
+
+    OrvaneMenu {
+        id: exportMenu
+        objectName: "chat-export-menu"
+        OrvaneMenuItem {
+            objectName: "chat-export-markdown"
+            text: qsTr("Markdown…")
+            onTriggered: page.chooseExportFile("markdown")
+        }
+        OrvaneMenuItem {
+            objectName: "chat-export-html"
+            text: qsTr("HTML…")
+            onTriggered: page.chooseExportFile("html")
+        }
+    }
+
+    FileDialog {
+        id: exportDialog
+        objectName: "chat-export-dialog"
+        property string format: "markdown"
+        title: qsTr("Export conversation")
+        fileMode: FileDialog.SaveFile
+        acceptLabel: qsTr("Save")
+        currentFolder: ConversationExporter.startFolder()
+        defaultSuffix: format === "html" ? "html" : "md"
+        nameFilters: format === "html" ? [qsTr("HTML page (*.html)")] : [qsTr("Markdown (*.md)")]
+        onAccepted: ConversationExporter.exportTo(format, selectedFile, ChatPageModel.title)
+    }
+
+    Connections {
+        target: ConversationExporter
+        function onProgressChanged() {
+            if (ConversationExporter.progressText.length > 0)
+                notice.show(ConversationExporter.progressText)
+        }
+        function onFinished(ok, error) {
+            notice.show(ok ? qsTr("Conversation exported.") : error)
+        }
     }
 
     OrvaneNotice {

@@ -99,6 +99,66 @@
         <source>Your answer is needed to go on.</source>
         <translation>需要你的回答才能继续。</translation>
     </message>
+    <message>
+        <source>Export conversation</source>
+        <translation>导出对话</translation>
+    </message>
+    <message>
+        <source>Markdown…</source>
+        <translation>Markdown…</translation>
+    </message>
+    <message>
+        <source>HTML…</source>
+        <translation>HTML…</translation>
+    </message>
+    <message>
+        <source>HTML page (*.html)</source>
+        <translation>HTML 网页 (*.html)</translation>
+    </message>
+    <message>
+        <source>Markdown (*.md)</source>
+        <translation>Markdown (*.md)</translation>
+    </message>
+    <message>
+        <source>Conversation exported.</source>
+        <translation>对话已导出。</translation>
+    </message>
+    <message>
+        <source>Conversation</source>
+        <translation>对话</translation>
+    </message>
+    <message>
+        <source>This export format is not known.</source>
+        <translation>不支持此导出格式。</translation>
+    </message>
+    <message>
+        <source>The conversation can only be saved to a file on this computer.</source>
+        <translation>对话只能保存到本机的文件中。</translation>
+    </message>
+    <message>
+        <source>There is no conversation to export.</source>
+        <translation>没有可导出的对话。</translation>
+    </message>
+    <message>
+        <source>Loading older messages… (%1 so far)</source>
+        <translation>正在加载更早的消息…（已加载 %1 条）</translation>
+    </message>
+    <message>
+        <source>The conversation was closed before it was exported.</source>
+        <translation>对话在导出完成前已关闭。</translation>
+    </message>
+    <message>
+        <source>Older messages could not be loaded. Check the connection and try again.</source>
+        <translation>无法加载更早的消息。请检查网络连接后重试。</translation>
+    </message>
+    <message>
+        <source>Writing the file…</source>
+        <translation>正在写入文件…</translation>
+    </message>
+    <message>
+        <source>The file could not be saved: %1</source>
+        <translation>无法保存文件：%1</translation>
+    </message>
 </context>
 <context>
     <name>ChatMessageList</name>
@@ -146,6 +206,61 @@
     <message>
         <source>This app is for reference only and does not constitute any investment advice.</source>
         <translation>本应用仅供参考，不构成任何投资建议</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationExport</name>
+    <message>
+        <source>Tool: %1</source>
+        <translation>工具：%1</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>Chart</source>
+        <translation>图表</translation>
+    </message>
+    <message>
+        <source>[Chart: not included in the export]</source>
+        <translation>［图表：未包含在导出文件中］</translation>
+    </message>
+    <message>
+        <source>Conversation</source>
+        <translation>对话</translation>
+    </message>
+    <message>
+        <source>You</source>
+        <translation>你</translation>
+    </message>
+    <message>
+        <source>Assistant</source>
+        <translation>助手</translation>
+    </message>
+    <message>
+        <source>Verification</source>
+        <translation>核验</translation>
+    </message>
+    <message>
+        <source>Reasoning</source>
+        <translation>思考过程</translation>
+    </message>
+    <message>
+        <source>Notice</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>[Image attached]</source>
+        <translation>［附带图片］</translation>
+    </message>
+    <message>
+        <source>Attached image</source>
+        <translation>附带的图片</translation>
     </message>
 </context>
 </TS>

@@ -50,6 +50,14 @@ const VisualSnapshots::Entry* VisualSnapshots::find(const QString& visualId)
     return it == store().entries.constEnd() ? nullptr : &*it;
 }
 
+QHash<QString, QImage> VisualSnapshots::frames()
+{
+    QHash<QString, QImage> out;
+    for (auto it = store().entries.constBegin(); it != store().entries.constEnd(); ++it)
+        out.insert(it.key(), it->image);
+    return out;
+}
+
 void VisualSnapshots::install(QQmlEngine* engine)
 {
     const QString name = u"orvane-visual-snapshot"_s;

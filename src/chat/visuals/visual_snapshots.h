@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QQuickImageProvider>
 #include <QString>
@@ -21,6 +22,8 @@ public:
     /// an image larger than the cap, is dropped. False when nothing was kept.
     static bool keep(const QString& visualId, const QString& dataUrl, double height);
     [[nodiscard]] static const Entry* find(const QString& visualId);
+    /// Every kept frame by visual id: a copy another thread may read (an export's, say).
+    [[nodiscard]] static QHash<QString, QImage> frames();
     /// Makes `image://orvane-visual-snapshot/<revision>/<visual id>` work in `engine`.
     static void install(QQmlEngine* engine);
 

@@ -11,7 +11,7 @@ namespace {
 // Nesting is already cut by the parser; this keeps the walk bounded whatever the model holds.
 constexpr int maxDepth = 64;
 
-QString spansToHtml(const InlineSpans& spans)
+QString spansToHtml(const InlineSpans& spans, const HtmlHooks& hooks)
 {
     QString out;
     for (const InlineSpan& span : spans) {
@@ -24,7 +24,10 @@ QString spansToHtml(const InlineSpans& spans)
             piece = u"<code>"_s + span.text.toHtmlEscaped() + u"</code>"_s;
             break;
         case InlineSpan::Kind::Math:
-            piece = (u'$' + span.text + u'$').toHtmlEscaped();
+            if (hooks.math)
+                piece = hooks.math(span.text, MathStyle::Text);
+            if (piece.isEmpty())
+                piece = (u'$' + span.text + u'$').toHtmlEscaped();
             break;
         case InlineSpan::Kind::LineBreak:
             out += u"<br>"_s;
@@ -56,27 +59,27 @@ QString alignStyle(CellAlignment alignment)
     return u"left"_s;
 }
 
-QString cellsToHtml(const QList<TableCell>& cells, const QString& tag)
+QString cellsToHtml(const QList<TableCell>& cells, const QString& tag, const HtmlHooks& hooks)
 {
     QString out = u"<tr>"_s;
     for (const TableCell& cell : cells)
-        out += u"<%1 style=\"text-align:%2\">"_s.arg(tag, alignStyle(cell.alignment)) + spansToHtml(cell.spans) + u"</%1>"_s.arg(tag);
+        out += u"<%1 style=\"text-align:%2\">"_s.arg(tag, alignStyle(cell.alignment)) + spansToHtml(cell.spans, hooks) + u"</%1>"_s.arg(tag);
     return out + u"</tr>"_s;
 }
 
-void appendBlocks(const BlockList& blocks, int depth, QString& out);
+void appendBlocks(const BlockList& blocks, int depth, const HtmlHooks& hooks, QString& out);
 
-void appendBlock(const MarkdownBlock& block, int depth, QString& out)
+void appendBlock(const MarkdownBlock& block, int depth, const HtmlHooks& hooks, QString& out)
 {
     if (depth > maxDepth)
         return;
     switch (block.kind) {
     case MarkdownBlock::Kind::Paragraph:
-        out += u"<p>"_s + spansToHtml(block.spans) + u"</p>\n"_s;
+        out += u"<p>"_s + spansToHtml(block.spans, hooks) + u"</p>\n"_s;
         return;
     case MarkdownBlock::Kind::Heading: {
         const int level = std::clamp(block.headingLevel, 1, 6);
-        out += u"<h%1>"_s.arg(level) + spansToHtml(block.spans) + u"</h%1>\n"_s.arg(level);
+        out += u"<h%1>"_s.arg(level) + spansToHtml(block.spans, hooks) + u"</h%1>\n"_s.arg(level);
         return;
     }
     case MarkdownBlock::Kind::List: {
@@ -88,8 +91,8 @@ void appendBlock(const MarkdownBlock& block, int depth, QString& out)
         }
         out += open + u'\n';
         for (const ListItem& item : block.items) {
-            out += u"<li>"_s + spansToHtml(item.spans);
-            appendBlocks(item.blocks, depth + 1, out);
+            out += u"<li>"_s + spansToHtml(item.spans, hooks);
+            appendBlocks(item.blocks, depth + 1, hooks, out);
             out += u"</li>\n"_s;
         }
         out += block.ordered ? u"</ol>\n"_s : u"</ul>\n"_s;
@@ -97,7 +100,7 @@ void appendBlock(const MarkdownBlock& block, int depth, QString& out)
     }
     case MarkdownBlock::Kind::Quote:
         out += u"<blockquote>\n"_s;
-        appendBlocks(block.children, depth + 1, out);
+        appendBlocks(block.children, depth + 1, hooks, out);
         out += u"</blockquote>\n"_s;
         return;
     case MarkdownBlock::Kind::Rule:
@@ -106,39 +109,59 @@ void appendBlock(const MarkdownBlock& block, int depth, QString& out)
     case MarkdownBlock::Kind::Table:
         out += u"<table border=\"1\" cellspacing=\"0\" cellpadding=\"6\">\n"_s;
         if (block.showHeader)
-            out += u"<thead>"_s + cellsToHtml(block.header, u"th"_s) + u"</thead>\n"_s;
+            out += u"<thead>"_s + cellsToHtml(block.header, u"th"_s, hooks) + u"</thead>\n"_s;
         out += u"<tbody>\n"_s;
         for (const auto& row : block.rows)
-            out += cellsToHtml(row, u"td"_s) + u'\n';
+            out += cellsToHtml(row, u"td"_s, hooks) + u'\n';
         out += u"</tbody></table>\n"_s;
         return;
-    case MarkdownBlock::Kind::Code:
     case MarkdownBlock::Kind::Visual:
-    case MarkdownBlock::Kind::VisualError: {
+    case MarkdownBlock::Kind::VisualError:
+        if (hooks.visual) {
+            const QString markup = hooks.visual(block);
+            if (!markup.isEmpty()) {
+                out += markup + u'\n';
+                return;
+            }
+        }
+        [[fallthrough]];
+    case MarkdownBlock::Kind::Code: {
         const QString language = block.language.trimmed();
         out += language.isEmpty() ? u"<pre><code>"_s : u"<pre><code class=\"language-%1\">"_s.arg(language.toHtmlEscaped());
         out += block.code.toHtmlEscaped() + u"</code></pre>\n"_s;
         return;
     }
     case MarkdownBlock::Kind::DisplayMath:
+        if (hooks.math) {
+            const QString markup = hooks.math(block.mathSource, MathStyle::Display);
+            if (!markup.isEmpty()) {
+                out += markup + u'\n';
+                return;
+            }
+        }
         out += u"<p>"_s + (u"$$"_s + block.mathSource + u"$$"_s).toHtmlEscaped() + u"</p>\n"_s;
         return;
     }
 }
 
-void appendBlocks(const BlockList& blocks, int depth, QString& out)
+void appendBlocks(const BlockList& blocks, int depth, const HtmlHooks& hooks, QString& out)
 {
     for (const BlockPtr& block : blocks)
-        appendBlock(*block, depth, out);
+        appendBlock(*block, depth, hooks, out);
 }
 
 } // namespace
 
-QString blocksToHtml(const BlockList& blocks)
+QString blocksToHtmlBody(const BlockList& blocks, const HtmlHooks& hooks)
 {
     QString body;
-    appendBlocks(blocks, 0, body);
-    return u"<html><head><meta charset=\"utf-8\"></head><body>\n"_s + body + u"</body></html>"_s;
+    appendBlocks(blocks, 0, hooks, body);
+    return body;
+}
+
+QString blocksToHtml(const BlockList& blocks)
+{
+    return u"<html><head><meta charset=\"utf-8\"></head><body>\n"_s + blocksToHtmlBody(blocks) + u"</body></html>"_s;
 }
 
 QString markdownToHtml(const QString& markdown)
