@@ -343,7 +343,8 @@ Item {
             mouseClick(confirm.confirmButton)
             tryCompare(ConversationList, "count", 3)
             compare(Fixture.requestsTo("beta"), ['DELETE {}'])
-            verify(!tile("beta"))
+            // The view lets go of the row's item at its next layout, not at once.
+            tryVerify(() => !tile("beta"))
         }
 
         function test_longPressOffersRenameAndDelete() {
