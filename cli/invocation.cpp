@@ -20,7 +20,7 @@ QString usageText()
         "  login | logout | whoami\n"
         "  sessions [--json]\n"
         "  chat [--session ID] [--permission ask|allow|allow-session|allow-always|deny] [--answer TEXT]... [--json] MESSAGE\n"
-        "  history ID [--all] [--json]\n"
+        "  history ID [--all] [--json | --format markdown]\n"
         "  rename ID TITLE | pin ID | unpin ID | delete ID\n");
 }
 
@@ -73,6 +73,17 @@ std::optional<Invocation> parse(const QStringList& args, QString& error)
             inv.json = true;
         } else if (a == u"--all" && inv.command == u"history") {
             inv.all = true;
+        } else if (a == u"--format" && inv.command == u"history") {
+            const auto v = value(a);
+            if (!v)
+                return std::nullopt;
+            if (*v != u"markdown") {
+                error = QStringLiteral("--format takes markdown");
+                return std::nullopt;
+            }
+            // A document of the conversation holds all of it.
+            inv.markdown = true;
+            inv.all = true;
         } else if (a == u"--session" && inv.command == u"chat") {
             const auto v = value(a);
             if (!v)
@@ -98,6 +109,10 @@ std::optional<Invocation> parse(const QStringList& args, QString& error)
         } else {
             inv.arguments << a;
         }
+    }
+    if (inv.markdown && inv.json) {
+        error = QStringLiteral("--json and --format markdown exclude each other");
+        return std::nullopt;
     }
     inv.server = ServerCatalog::builtIn().canonicalize(inv.server.trimmed());
     if (KernelApiConfig::isUnencryptedRemote(inv.server) && !inv.insecure) {

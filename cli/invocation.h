@@ -20,6 +20,7 @@ struct Invocation {
     QStringList answers;
     bool json = false;
     bool all = false;
+    bool markdown = false; ///< `history --format markdown`: the whole conversation as Markdown
 };
 
 /// Parses argv (without the program name); a usage error yields nothing and a message.

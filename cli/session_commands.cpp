@@ -82,7 +82,9 @@ QCoro::Task<int> history(Engine& engine, const Invocation& inv)
         if (state->olderCursor == before)
             break; // the older page failed
     }
-    if (state)
+    if (state && inv.markdown)
+        writeOut(messagesAsMarkdown(state->messages()));
+    else if (state)
         printMessages(state->messages(), inv.json);
     co_return Success;
 }

@@ -168,6 +168,84 @@ private Q_SLOTS:
         QVERIFY(!asMember({ u"sessions"_s, u"--json"_s }).out.contains(id));
     }
 
+    // The whole conversation as Markdown: a heading per user and assistant message, reasoning
+    // and tool calls quoted, in the order of the transcript.
+    void historyAsMarkdown()
+    {
+        const Result r = asMember({ u"chat"_s, u"--permission"_s, u"allow"_s, u"--answer"_s, u"Line"_s, u"/demo"_s });
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        const QString id = QRegularExpression(u"Conversation: (\\S+)"_s).match(r.err).captured(1);
+        QVERIFY(!id.isEmpty());
+
+        const Result md = asMember({ u"history"_s, id, u"--format"_s, u"markdown"_s });
+        QVERIFY2(md.status == 0, qPrintable(md.err));
+        QVERIFY2(md.out.startsWith(u"## User\n\n/demo\n\n> **Reasoning**\n>\n> Reading the request"_s), qPrintable(md.out));
+        QVERIFY2(md.out.contains(u"\n> **Tool: web_search (completed)**\n>\n> Found 3 results"_s), qPrintable(md.out));
+        QVERIFY(md.out.contains(u"\n> **Tool: write_file (completed)**\n"_s));
+        QVERIFY(md.out.contains(u"\n## Assistant\n\nMCP servers reported"_s));
+
+        // The same messages as the JSON history, in the same order.
+        QStringList fromJson;
+        for (const QJsonObject& m : asMember({ u"history"_s, id, u"--all"_s, u"--json"_s }).lines()) {
+            const QString role = m.value(u"role").toString();
+            if (role == u"user" || role == u"assistant")
+                fromJson << (role == u"user" ? u"## User"_s : u"## Assistant"_s);
+            else if (role == u"thinking")
+                fromJson << u"> **Reasoning**"_s;
+            else if (role == u"tool")
+                fromJson << u"> **Tool: "_s + m.value(u"toolName").toString();
+        }
+        QStringList fromMarkdown;
+        for (const QString& line : md.out.split(u'\n')) {
+            if (line == u"## User" || line == u"## Assistant" || line == u"> **Reasoning**")
+                fromMarkdown << line;
+            else if (line.startsWith(u"> **Tool: "))
+                fromMarkdown << line.section(u' ', 0, 2);
+        }
+        QVERIFY(fromJson.size() >= 8);
+        QCOMPARE(fromMarkdown, fromJson);
+        // A quoted block ends only with an empty line: each of its lines is quoted.
+        bool inQuote = false;
+        for (const QString& line : md.out.split(u'\n')) {
+            if (line.startsWith(u"> **"))
+                inQuote = true;
+            else if (line.isEmpty())
+                inQuote = false;
+            else if (inQuote)
+                QVERIFY2(line == u">" || line.startsWith(u"> "), qPrintable(line));
+        }
+
+        QCOMPARE(asMember({ u"history"_s, id, u"--format"_s, u"html"_s }).status, 2);
+        QCOMPARE(asMember({ u"history"_s, id, u"--format"_s, u"markdown"_s, u"--json"_s }).status, 2);
+        QCOMPARE(asMember({ u"history"_s, id, u"--format"_s }).status, 2);
+    }
+
+    // Markdown holds every page of a long conversation, not only the latest.
+    void markdownHoldsEveryPage()
+    {
+        QProcess kernel;
+        QString server;
+        QVERIFY(startKernel(kernel, u"0"_s, server, u"127.0.0.1:0"_s,
+            { u"--seed-conversation"_s, kMember + u":251:Long talk"_s }));
+        QStringList args { u"--email"_s, kMember, u"--password-stdin"_s };
+        QString id;
+        for (const QJsonObject& row : cli(args + QStringList { u"sessions"_s, u"--json"_s }, kPassword + u"\n"_s, server).lines()) {
+            if (row.value(u"title").toString() == u"Long talk")
+                id = row.value(u"sessionId").toString();
+        }
+        QVERIFY(!id.isEmpty());
+        const Result latest = cli(args + QStringList { u"history"_s, id, u"--json"_s }, kPassword + u"\n"_s, server);
+        const Result md = cli(args + QStringList { u"history"_s, id, u"--format"_s, u"markdown"_s }, kPassword + u"\n"_s, server);
+        kernel.terminate();
+        kernel.waitForFinished(5000);
+        QVERIFY2(md.status == 0, qPrintable(md.err));
+        QVERIFY(latest.lines().size() < 251);
+        const QStringList lines = md.out.split(u'\n');
+        QCOMPARE(lines.count(u"## User"_s), 126);
+        QCOMPARE(lines.count(u"## Assistant"_s), 125);
+        QVERIFY(md.out.startsWith(u"## User\n\n"_s));
+    }
+
     void deniedToolAndErrorTurn()
     {
         const Result denied = asMember({ u"chat"_s, u"--permission"_s, u"deny"_s, u"--json"_s, u"/permission"_s });
@@ -262,7 +340,7 @@ private Q_SLOTS:
     // A scripted turn whose every text tries to drive the terminal: a window title, a clipboard
     // write, a hyperlink, a C1 control sequence, DEL, and a permission request whose tool name
     // and input hide what it really runs.
-    void hostileTurn(bool json, Result& result)
+    void hostileTurn(bool json, Result& result, Result* markdown = nullptr)
     {
         const QJsonObject delta { { u"type"_s, u"content_delta"_s }, { u"sessionId"_s, u"$sessionId"_s },
             { u"delta"_s,
@@ -292,6 +370,11 @@ private Q_SLOTS:
         if (json)
             args << u"--json"_s;
         result = cli(args << u"hostile"_s, kPassword + u"\nn\n"_s, server);
+        if (markdown) {
+            const QString id = QRegularExpression(u"Conversation: (\\S+)"_s).match(result.err).captured(1);
+            *markdown = cli({ u"--email"_s, kMember, u"--password-stdin"_s, u"history"_s, id, u"--format"_s, u"markdown"_s },
+                kPassword + u"\n"_s, server);
+        }
         kernel.terminate();
         kernel.waitForFinished(5000);
     }
@@ -318,6 +401,23 @@ private Q_SLOTS:
         const QString& text = toStdout ? r.out : r.err;
         QVERIFY2(text.contains(shown), qPrintable(text));
         for (const QChar c : r.out + r.err) {
+            const char16_t u = c.unicode();
+            QVERIFY2(u == u'\n' || u == u'\t' || (u >= 0x20 && u < 0x7f) || u > 0x9f,
+                qPrintable(u"control U+%1 reached the terminal"_s.arg(int(u), 4, 16, QLatin1Char('0'))));
+        }
+    }
+
+    // The stored turn as Markdown keeps the same escapes, and the error stays inside its quote.
+    void markdownShowsControlsNotObeys()
+    {
+        Result r;
+        Result md;
+        hostileTurn(false, r, &md);
+        QVERIFY2(md.status == 0, qPrintable(md.err));
+        QVERIFY2(md.out.contains(u"## Assistant\n\ntitle\\u001b]0;pwned\\u0007 clip"_s), qPrintable(md.out));
+        QVERIFY(md.out.contains(u"csi\\u009b2J del\\u007f end"_s));
+        QVERIFY2(md.out.contains(u"> **Notice**\n>\n> failed\\u001b[31m red\\u001b[0m\n"_s), qPrintable(md.out));
+        for (const QChar c : md.out) {
             const char16_t u = c.unicode();
             QVERIFY2(u == u'\n' || u == u'\t' || (u >= 0x20 && u < 0x7f) || u > 0x9f,
                 qPrintable(u"control U+%1 reached the terminal"_s.arg(int(u), 4, 16, QLatin1Char('0'))));

@@ -2,6 +2,7 @@
 // tile model under QAbstractItemModelTester, and the view model's actions against a server on
 // loopback.
 #include "conversation_list_view_model.h"
+#include "session_filter_model.h"
 #include "session_row_text.h"
 #include "session_tile_model.h"
 #include "sessions/application/sessions_controller.h"
@@ -198,6 +199,145 @@ private Q_SLOTS:
         QFETCH(double, maxExtent);
         QFETCH(bool, near);
         QCOMPARE(sessionListNearEnd(offset, maxExtent), near);
+    }
+
+    void matchesFilter_data()
+    {
+        QTest::addColumn<SessionSummary>("row");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("matches");
+        const SessionSummary trip = summary(u"Trip plan"_s, u"Plan a trip to Lisbon"_s);
+        QTest::newRow("empty filter") << trip << QString() << true;
+        QTest::newRow("blank filter") << trip << u"  \t"_s << true;
+        QTest::newRow("empty filter, row without texts") << summary(std::nullopt, std::nullopt) << QString() << true;
+        QTest::newRow("title") << trip << u"trip"_s << true;
+        QTest::newRow("title, other case") << trip << u"TRIP PLAN"_s << true;
+        QTest::newRow("first prompt only") << trip << u"lisbon"_s << true;
+        QTest::newRow("neither") << trip << u"paris"_s << false;
+        QTest::newRow("spanning title and prompt") << trip << u"plan plan"_s << false;
+        QTest::newRow("no title, prompt") << summary(std::nullopt, u"Hello there"_s) << u"there"_s << true;
+        QTest::newRow("no texts") << summary(std::nullopt, std::nullopt) << u"a"_s << false;
+        QTest::newRow("surrounding spaces ignored") << trip << u"  plan  "_s << true;
+        QTest::newRow("prompt across a line break")
+            << summary(std::nullopt, u"first line\nsecond line"_s) << u"line second"_s << true;
+        QTest::newRow("typed runs of spaces") << trip << u"trip    plan"_s << true;
+        QTest::newRow("Chinese title") << summary(u"旅行计划"_s, std::nullopt) << u"计划"_s << true;
+        QTest::newRow("Chinese prompt") << summary(u"Trip"_s, u"帮我规划一次旅行"_s) << u"旅行"_s << true;
+        QTest::newRow("Chinese, no match") << summary(u"旅行计划"_s, u"帮我规划"_s) << u"会议"_s << false;
+        QTest::newRow("accented capitals") << summary(u"École d'été"_s, std::nullopt) << u"ÉCOLE D'ÉTÉ"_s << true;
+        QTest::newRow("Cyrillic") << summary(u"ПРИВЕТ мир"_s, std::nullopt) << u"привет МИР"_s << true;
+        QTest::newRow("Greek final sigma") << summary(u"ΟΔΟΣ"_s, std::nullopt) << u"οδος"_s << true;
+        QTest::newRow("full-width Latin") << summary(u"ＡＢＣ report"_s, std::nullopt) << u"ａｂｃ"_s << true;
+        QTest::newRow("WeChat channel: its own texts") << summary(std::nullopt, u"from WeChat"_s, u"wechat"_s)
+                                                       << u"from wechat"_s << true;
+    }
+    void matchesFilter()
+    {
+        QFETCH(SessionSummary, row);
+        QFETCH(QString, filter);
+        QFETCH(bool, matches);
+        QCOMPARE(sessionMatchesFilter(row, filter), matches);
+    }
+
+    // The filter narrows the rows in their order, pinned first; while too few match it pages
+    // on, and it stops at the last page.
+    void filterSearchesOlderPages()
+    {
+        Screen s;
+        s.backend.add(SessionsBackend::row(u"pinned"_s, u"2026-01-01T00:00:00Z"_s, true, u"Needle pinned"_s));
+        s.backend.addMany(249);
+        for (const int at : { 5, 130, 240 })
+            s.backend.rows[at].insert(u"title", u"A NEEDLE in row %1"_s.arg(at));
+        s.backend.rows[60].insert(u"firstPrompt", u"where is the needle?"_s);
+        QVERIFY(await(s.controller.loadInitial()));
+        QCOMPARE(s.backend.listRequests(), 1);
+        QCOMPARE(s.view.matchCount(), 100);
+        QVERIFY(!s.view.searching());
+
+        QSignalSpy searching(&s.view, &ConversationListViewModel::searchingChanged);
+        s.view.setFilterText(u"  needle "_s);
+        QCOMPARE(s.view.filterText(), u"needle"_s);
+        QCOMPARE(s.view.matchCount(), 3);
+        QVERIFY(s.view.searching());
+        QCOMPARE(s.view.view(), u"list"_s);
+        QTRY_VERIFY(!s.view.searching());
+        QCOMPARE(s.backend.listRequests(), 3);
+        QCOMPARE(s.view.count(), 250);
+        QCOMPARE(s.view.matchCount(), 5);
+        QCOMPARE(searching.size(), 2);
+        const QStringList expected { u"pinned"_s, u"s4"_s, u"s59"_s, u"s129"_s, u"s239"_s };
+        QStringList ids;
+        for (int row = 0; row < s.view.matchCount(); ++row)
+            ids << s.idAt(row);
+        QCOMPARE(ids, expected);
+        QCOMPARE(s.roleAt(0, "pinned").toBool(), true);
+
+        // A pin moves the row among the matches (the newer pinned one first); a rename into or
+        // out of the filter shows it.
+        QVERIFY(await(s.controller.setPinned(u"s239"_s, true)));
+        QCOMPARE(s.idAt(0), u"s239"_s);
+        QCOMPARE(s.idAt(1), u"pinned"_s);
+        QVERIFY(await(s.controller.rename(u"s7"_s, u"Needle too"_s)));
+        QCOMPARE(s.view.matchCount(), 6);
+        QCOMPARE(s.idAt(3), u"s7"_s);
+        QVERIFY(await(s.controller.rename(u"s4"_s, u"Plain"_s)));
+        QCOMPARE(s.view.matchCount(), 5);
+
+        // No match anywhere, every page searched.
+        s.view.setFilterText(u"haystack"_s);
+        QCOMPARE(s.view.matchCount(), 0);
+        QCOMPARE(s.view.view(), u"noMatch"_s);
+        s.view.setFilterText(QString());
+        QCOMPARE(s.view.matchCount(), 250);
+        QCOMPARE(s.view.view(), u"list"_s);
+        QCOMPARE(s.backend.listRequests(), 3);
+    }
+
+    void enoughMatchesStopTheSearch_data()
+    {
+        QTest::addColumn<int>("matchingOnFirstPage");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("20 match: no further page") << 20 << 1;
+        QTest::newRow("19 match: the next page") << 19 << 2;
+    }
+    void enoughMatchesStopTheSearch()
+    {
+        QFETCH(int, matchingOnFirstPage);
+        QFETCH(int, requests);
+        Screen s;
+        s.backend.addMany(300);
+        for (int i = 0; i < matchingOnFirstPage; ++i)
+            s.backend.rows[i * 5].insert(u"title", u"Report %1"_s.arg(i));
+        s.backend.rows[150].insert(u"title", u"Report late"_s);
+        QVERIFY(await(s.controller.loadInitial()));
+        s.view.setFilterText(u"report"_s);
+        QTRY_VERIFY(!s.view.searching());
+        QTest::qWait(50);
+        QCOMPARE(s.backend.listRequests(), requests);
+        QCOMPARE(s.view.matchCount(), 20);
+        QCOMPARE(s.view.hasMore(), true);
+    }
+
+    // A page that fails ends the search: its failure shows, nothing is asked again and again.
+    void failedPageEndsTheSearch()
+    {
+        Screen s;
+        s.backend.addMany(250);
+        QVERIFY(await(s.controller.loadInitial()));
+        s.backend.listFailure = 500;
+        s.view.setFilterText(u"needle"_s);
+        QTRY_VERIFY(!s.view.error().isEmpty());
+        QVERIFY(!s.view.searching());
+        QTest::qWait(100);
+        QCOMPARE(s.backend.listRequests(), 2);
+        QCOMPARE(s.view.view(), u"noMatch"_s);
+
+        // A refresh clears the failure and the search goes on.
+        s.backend.listFailure.reset();
+        s.view.refresh();
+        QTRY_COMPARE(s.view.count(), 250);
+        QTRY_VERIFY(!s.view.searching());
+        QCOMPARE(s.view.view(), u"noMatch"_s);
     }
 
     // Paging, pins, renames and deletes reach the view as row steps; a change of language

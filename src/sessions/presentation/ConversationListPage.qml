@@ -7,6 +7,8 @@ import Orvane.Sessions
 // The Conversations destination: the user's conversations, pinned first, paged in as the list
 // scrolls, refreshed by pulling it down (or F5) and whenever the page shows again (back from
 // a chat). Rows open in the chat page; the round button (and the window's Ctrl+N) start a new conversation.
+// The field above the rows (Ctrl+F) narrows them to the conversations whose title or first prompt
+// holds what is typed; Escape clears it.
 Item {
     id: page
     objectName: "conversationListPage"
@@ -21,6 +23,7 @@ Item {
     property var confirmDialog: null
 
     readonly property alias list: list
+    readonly property alias filterField: filterField
     readonly property alias rowMenu: rowMenu
     readonly property alias actionSheet: actionSheet
     readonly property alias renameDialog: renameDialog
@@ -69,7 +72,10 @@ Item {
     }
 
     // The request is asynchronous: the first frame does not wait for it.
-    Component.onCompleted: refresh()
+    Component.onCompleted: {
+        filterField.text = ConversationList.filterText
+        refresh()
+    }
     // Back from a chat (or another destination): what changed meanwhile shows.
     onVisibleChanged: if (visible) refresh()
 
@@ -89,11 +95,53 @@ Item {
         enabled: page.visible
         onActivated: page.refresh()
     }
+    Shortcut {
+        sequences: [StandardKey.Find]
+        enabled: page.visible && filterField.visible
+        onActivated: {
+            filterField.forceActiveFocus()
+            filterField.selectAll()
+        }
+    }
+
+    OrvaneTextField {
+        id: filterField
+        objectName: "sessionsFilter"
+        anchors.top: parent.top
+        anchors.topMargin: 8
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(760, parent.width - 16)
+        // Shown once there is something to narrow (and kept while it narrows).
+        visible: ConversationList.count > 0 || text.length > 0
+        placeholderText: qsTr("Filter conversations")
+        leftPadding: 40
+        activeFocusOnTab: true
+        inputMethodHints: Qt.ImhNoPredictiveText
+        onTextChanged: ConversationList.filterText = text
+        Keys.onEscapePressed: event => {
+            event.accepted = text.length > 0
+            clear()
+        }
+        Keys.onDownPressed: list.forceActiveFocus()
+
+        OrvaneIcon {
+            anchors.left: parent.left
+            anchors.leftMargin: 14
+            anchors.verticalCenter: parent.verticalCenter
+            name: "search"
+            size: 18
+            color: OrvaneTheme.tokens.textSecondary
+        }
+    }
 
     ListView {
         id: list
         objectName: "sessionsList"
-        anchors.fill: parent
+        anchors.top: filterField.visible ? filterField.bottom : parent.top
+        anchors.topMargin: filterField.visible ? 8 : 0
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
         visible: ConversationList.view === "list"
         model: ConversationList.rows
         spacing: 4
@@ -180,6 +228,20 @@ Item {
         footer: Item {
             width: list.width
             height: 88
+            OrvaneText {
+                objectName: "sessionsSearching"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(parent.width - 32, 420)
+                y: 44
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                visible: ConversationList.searching
+                text: qsTr("Searching older conversations…")
+                textStyle: "bodyMedium"
+                color: OrvaneTheme.tokens.textSecondary
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
             OrvaneBusyIndicator {
                 objectName: "sessionsMoreLoading"
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -197,7 +259,7 @@ Item {
     Item {
         objectName: "sessionsPullIndicator"
         anchors.horizontalCenter: parent.horizontalCenter
-        y: 8
+        y: list.y + 8
         width: 32
         height: 32
         visible: list.visible && (page.pullRefreshing || list.verticalOvershoot < 0)
@@ -268,6 +330,22 @@ Item {
         }
     }
 
+    OrvaneText {
+        objectName: "sessionsNoMatch"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: filterField.bottom
+        anchors.topMargin: 48
+        width: Math.min(parent.width - 32, 420)
+        visible: ConversationList.view === "noMatch"
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        text: qsTr("No matching conversations.")
+        textStyle: "bodyLarge"
+        color: OrvaneTheme.tokens.textSecondary
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
     Column {
         objectName: "sessionsErrorState"
         anchors.centerIn: parent
@@ -304,7 +382,7 @@ Item {
         anchors.bottom: parent.bottom
         anchors.rightMargin: 16
         anchors.bottomMargin: 16
-        visible: ConversationList.view === "list"
+        visible: ConversationList.view === "list" || ConversationList.view === "noMatch"
         onClicked: page.openChat("")
     }
 

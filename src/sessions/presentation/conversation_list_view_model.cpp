@@ -2,6 +2,7 @@
 
 #include "core/registry/app_registry.h"
 #include "core/registry/service_registry.h"
+#include "session_filter_model.h"
 #include "session_row_text.h"
 #include "session_tile_model.h"
 #include "sessions/application/sessions_controller.h"
@@ -46,6 +47,7 @@ ConversationListViewModel::ConversationListViewModel(SessionsController& control
     : QObject(parent)
     , m_controller(controller)
     , m_rows(std::make_unique<SessionTileModel>(controller.items))
+    , m_matches(std::make_unique<SessionFilterModel>(*m_rows))
 {
     connect(m_rows.get(), &SessionListModel::countChanged, this, [this] {
         Q_EMIT countChanged();
@@ -54,12 +56,23 @@ ConversationListViewModel::ConversationListViewModel(SessionsController& control
     connect(&controller.loading, &ObservableBase::changed, this, [this] {
         Q_EMIT loadingChanged();
         Q_EMIT viewChanged();
+        followFilter();
     });
     connect(&controller.error, &ObservableBase::changed, this, [this] {
         Q_EMIT errorChanged();
         Q_EMIT viewChanged();
+        followFilter();
     });
-    connect(&controller.nextCursor, &ObservableBase::changed, this, &ConversationListViewModel::hasMoreChanged);
+    connect(&controller.nextCursor, &ObservableBase::changed, this, [this] {
+        Q_EMIT hasMoreChanged();
+        followFilter();
+    });
+    for (const auto signal : { &QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved })
+        connect(m_matches.get(), signal, this, &ConversationListViewModel::followFilter);
+    connect(m_matches.get(), &QAbstractItemModel::modelReset, this, &ConversationListViewModel::followFilter);
+    connect(m_matches.get(), &QAbstractItemModel::layoutChanged, this, &ConversationListViewModel::followFilter);
+    m_lastMatchCount = matchCount();
+    m_lastView = view();
 }
 
 ConversationListViewModel::~ConversationListViewModel() = default;
@@ -69,7 +82,7 @@ ConversationListViewModel* ConversationListViewModel::create(QQmlEngine*, QJSEng
     return new ConversationListViewModel(appRegistry().find<SessionsController>());
 }
 
-QAbstractItemModel* ConversationListViewModel::rows() const { return m_rows.get(); }
+QAbstractItemModel* ConversationListViewModel::rows() const { return m_matches.get(); }
 int ConversationListViewModel::count() const { return m_rows->count(); }
 bool ConversationListViewModel::loading() const { return m_controller.loading.get(); }
 QString ConversationListViewModel::error() const { return m_controller.error.get().value_or(QString()); }
@@ -77,7 +90,57 @@ bool ConversationListViewModel::hasMore() const { return m_controller.nextCursor
 
 QString ConversationListViewModel::view() const
 {
-    return sessionListView(!error().isEmpty(), count(), loading());
+    const QString shown = sessionListView(!error().isEmpty(), count(), loading());
+    if (shown == u"list" && m_matches->filtering() && matchCount() == 0 && !searching() && !loading())
+        return QStringLiteral("noMatch");
+    return shown;
+}
+
+QString ConversationListViewModel::filterText() const { return m_matches->filterText(); }
+
+void ConversationListViewModel::setFilterText(const QString& text)
+{
+    const QString before = m_matches->filterText();
+    m_matches->setFilterText(text);
+    if (m_matches->filterText() == before)
+        return;
+    Q_EMIT filterTextChanged();
+    followFilter();
+}
+
+int ConversationListViewModel::matchCount() const { return m_matches->rowCount(); }
+
+bool ConversationListViewModel::searching() const
+{
+    return m_matches->filtering() && matchCount() < kSessionFilterWantedMatches && hasMore() && error().isEmpty();
+}
+
+void ConversationListViewModel::followFilter()
+{
+    if (const int matches = matchCount(); matches != m_lastMatchCount) {
+        m_lastMatchCount = matches;
+        Q_EMIT matchCountChanged();
+    }
+    if (const bool now = searching(); now != m_lastSearching) {
+        m_lastSearching = now;
+        Q_EMIT searchingChanged();
+    }
+    if (const QString shown = view(); shown != m_lastView) {
+        m_lastView = shown;
+        Q_EMIT viewChanged();
+    }
+    // The next page is asked for once the current step is over, not inside the change that
+    // ended the last load.
+    if (m_lastSearching && !loading() && !m_searchQueued) {
+        m_searchQueued = true;
+        QMetaObject::invokeMethod(
+            this, [this] {
+                m_searchQueued = false;
+                if (searching() && !loading())
+                    loadMore();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 bool ConversationListViewModel::firstLoad() const { return count() == 0 && loading(); }

@@ -14,6 +14,7 @@ class QQmlEngine;
 namespace orvane {
 
 class SessionsController;
+class SessionFilterModel;
 class SessionTileModel;
 
 /// The conversation list screen's view of SessionsController: the rows, which state the
@@ -22,15 +23,23 @@ class ConversationListViewModel : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(ConversationList)
     QML_SINGLETON
-    /// One row per conversation in display order, pinned first (roles of SessionTileModel).
+    /// One row per conversation that matches `filterText`, in display order, pinned first
+    /// (roles of SessionTileModel).
     Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
-    /// Number of conversations listed.
+    /// Number of conversations listed, matching or not.
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    /// What the user typed to find a conversation; empty shows them all.
+    Q_PROPERTY(QString filterText READ filterText WRITE setFilterText NOTIFY filterTextChanged)
+    /// Number of rows shown (all of them when there is no filter).
+    Q_PROPERTY(int matchCount READ matchCount NOTIFY matchCountChanged)
+    /// Older pages are being fetched because too few rows match the filter.
+    Q_PROPERTY(bool searching READ searching NOTIFY searchingChanged)
     /// A page of the list is being fetched.
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     /// The failure text of the last load or action; empty when none.
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
-    /// "error" (the failure in place of an empty list), "empty" (no conversations) or "list".
+    /// "error" (the failure in place of an empty list), "empty" (no conversations), "noMatch"
+    /// (conversations, but none matches the filter and no older page is left to search) or "list".
     Q_PROPERTY(QString view READ view NOTIFY viewChanged)
     /// Nothing is listed yet and the first page is on its way.
     Q_PROPERTY(bool firstLoad READ firstLoad NOTIFY viewChanged)
@@ -49,6 +58,10 @@ public:
     [[nodiscard]] QString view() const;
     [[nodiscard]] bool firstLoad() const;
     [[nodiscard]] bool hasMore() const;
+    [[nodiscard]] QString filterText() const;
+    void setFilterText(const QString& text);
+    [[nodiscard]] int matchCount() const;
+    [[nodiscard]] bool searching() const;
 
     /// Loads the first page again (the pull-to-refresh action); rows still listed keep their place.
     Q_INVOKABLE void refresh();
@@ -70,15 +83,26 @@ Q_SIGNALS:
     void errorChanged();
     void viewChanged();
     void hasMoreChanged();
+    void filterTextChanged();
+    void matchCountChanged();
+    void searchingChanged();
     /// A row action the user chose failed; `message` says so in the interface language.
     void actionFailed(const QString& message);
 
 private:
     /// Shows the failure of a row action once it ends.
     void report(QCoro::Task<bool> action);
+    /// Announces what the filter's state changed, and fetches the next page while too few rows
+    /// match; a failed page stops the search (its failure is the error).
+    void followFilter();
 
     SessionsController& m_controller;
     std::unique_ptr<SessionTileModel> m_rows;
+    std::unique_ptr<SessionFilterModel> m_matches;
+    int m_lastMatchCount = 0;
+    bool m_lastSearching = false;
+    bool m_searchQueued = false;
+    QString m_lastView;
 };
 
 } // namespace orvane

@@ -71,6 +71,16 @@ QString sessionListView(bool hasError, int count, bool loading)
     return u"list"_s;
 }
 
+bool sessionMatchesFilter(const SessionSummary& row, const QString& filter)
+{
+    const QString wanted = filter.simplified();
+    if (wanted.isEmpty())
+        return true;
+    // Qt compares case-insensitively by case folding, which covers every script, not ASCII only.
+    return oneLine(row.title).contains(wanted, Qt::CaseInsensitive)
+        || oneLine(row.firstPrompt).contains(wanted, Qt::CaseInsensitive);
+}
+
 bool sessionListNearEnd(double offset, double maxExtent) { return offset >= maxExtent - 200.0; }
 
 } // namespace orvane

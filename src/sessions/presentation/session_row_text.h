@@ -29,6 +29,13 @@ namespace orvane {
 /// "empty" (nothing listed and nothing loading) or "list".
 [[nodiscard]] QString sessionListView(bool hasError, int count, bool loading);
 
+/// The row's title or first prompt holds `filter`, ignoring case in any script and reading
+/// line breaks and runs of white space as single spaces. An empty filter matches every row.
+[[nodiscard]] bool sessionMatchesFilter(const SessionSummary& row, const QString& filter);
+
+/// While a filter is set and fewer rows than this match, older pages are searched too.
+inline constexpr int kSessionFilterWantedMatches = 20;
+
 /// The next page is fetched once the scroll offset is within 200 px of its maximum.
 [[nodiscard]] bool sessionListNearEnd(double offset, double maxExtent);
 

@@ -51,6 +51,18 @@
         <source>Rename</source>
         <translation>重命名</translation>
     </message>
+    <message>
+        <source>Filter conversations</source>
+        <translation>筛选对话</translation>
+    </message>
+    <message>
+        <source>Searching older conversations…</source>
+        <translation>正在搜索更早的对话…</translation>
+    </message>
+    <message>
+        <source>No matching conversations.</source>
+        <translation>没有匹配的对话。</translation>
+    </message>
 </context>
 <context>
     <name>NewConversationButton</name>

@@ -64,6 +64,7 @@ Item {
             return page.confirmDialog
         }
         function rowIds() {
+            list.forceLayout()
             const ids = []
             for (let i = 0; i < ConversationList.rows.rowCount(); ++i)
                 ids.push(list.itemAtIndex(i) ? list.itemAtIndex(i).tile.sessionId : "?")
@@ -110,7 +111,13 @@ Item {
             return null
         }
 
+        function typeText(text) {
+            for (const c of text)
+                keyClick(c)
+        }
+
         function init() {
+            page.filterField.clear()
             appWindow.requestActivate()
             Fixture.useChinese(false)
             OrvaneTheme.dark = false
@@ -336,7 +343,8 @@ Item {
             mouseClick(confirm.confirmButton)
             tryCompare(ConversationList, "count", 3)
             compare(Fixture.requestsTo("beta"), ['DELETE {}'])
-            verify(!tile("beta"))
+            // The view lets go of the row's item at its next layout, not at once.
+            tryVerify(() => !tile("beta"))
         }
 
         function test_longPressOffersRenameAndDelete() {
@@ -425,6 +433,91 @@ Item {
             compare(appWindow.routes, [])
         }
 
+        function test_filterKeysAndStates() {
+            load(standardRows())
+            const field = page.filterField
+            verify(field.visible)
+            compare(field.placeholderText, "Filter conversations")
+            compare(field.Accessible.role, Accessible.EditableText)
+            compare(field.Accessible.name, "Filter conversations")
+            list.forceActiveFocus()
+            verify(!field.activeFocus)
+            keyClick(Qt.Key_F, Qt.ControlModifier)
+            verify(field.activeFocus)
+
+            // Title and first prompt, any case.
+            typeText("HELLO")
+            compare(ConversationList.filterText, "HELLO")
+            tryCompare(ConversationList, "matchCount", 1)
+            compare(rowIds(), ["beta"])
+            keyClick(Qt.Key_A, Qt.ControlModifier)
+            typeText("plan")
+            tryCompare(ConversationList, "matchCount", 1)
+            compare(rowIds(), ["pinned"])
+
+            typeText("xyz")
+            const none = find(page, "sessionsNoMatch")
+            tryCompare(none, "visible", true)
+            compare(none.text, "No matching conversations.")
+            compare(none.Accessible.name, "No matching conversations.")
+            verify(!list.visible)
+            verify(!find(page, "sessionsEmptyState").visible)
+            verify(find(page, "sessionsNewConversation").visible)
+
+            // Escape clears the field and every row is back.
+            keyClick(Qt.Key_Escape)
+            compare(field.text, "")
+            compare(ConversationList.filterText, "")
+            tryCompare(ConversationList, "matchCount", 4)
+            verify(list.visible)
+            verify(!none.visible)
+            compare(rowIds(), ["beta", "pinned", "wechat", "odd"])
+
+            // Down goes from the field to the rows.
+            typeText("w")
+            keyClick(Qt.Key_Down)
+            verify(list.activeFocus)
+
+            Fixture.useChinese(true)
+            field.text = "xyz"
+            tryCompare(none, "visible", true)
+            compare(none.text, "没有匹配的对话。")
+            compare(field.placeholderText, "筛选对话")
+            compare(field.Accessible.name, "筛选对话")
+        }
+
+        function test_filterSearchesOlderPages_data() {
+            return [
+                { tag: "English", chinese: false, text: "Searching older conversations…" },
+                { tag: "Chinese", chinese: true, text: "正在搜索更早的对话…" },
+            ]
+        }
+        function test_filterSearchesOlderPages(data) {
+            Fixture.useChinese(data.chinese)
+            Fixture.reset()
+            Fixture.addMany(150)
+            Fixture.addRow({ sessionId: "old", title: "Needle in the haystack", lastSeenAt: "2026-01-01T00:00:00Z" })
+            page.refresh()
+            tryCompare(ConversationList, "count", 100)
+            const requests = Fixture.listRequests()
+            Fixture.delayNextList(800)
+            keyClick(Qt.Key_F, Qt.ControlModifier)
+            typeText("needle")
+            tryCompare(ConversationList, "searching", true)
+            const searchingText = find(list.footerItem, "sessionsSearching")
+            tryCompare(searchingText, "visible", true)
+            compare(searchingText.text, data.text)
+            compare(searchingText.Accessible.name, data.text)
+            verify(list.visible)
+            verify(!find(page, "sessionsNoMatch").visible)
+            if (Fixture.shotsDir.length > 0)
+                Fixture.saveShot(page, "filter-searching-" + data.tag)
+            tryCompare(ConversationList, "searching", false, 5000)
+            verify(!searchingText.visible)
+            compare(Fixture.listRequests(), requests + 1)
+            compare(rowIds(), ["old"])
+        }
+
         // Pictures of the screen for looking at it (only with ORVANE_SESSIONS_SHOTS set).
         function test_zz_pictures_data() {
             return [
@@ -432,6 +525,8 @@ Item {
                 { tag: "dark-wide", dark: true, width: 1280 },
                 { tag: "light-narrow", dark: false, width: 720 },
                 { tag: "dark-narrow", dark: true, width: 720 },
+                { tag: "light-wide-zh", dark: false, width: 1280, chinese: true },
+                { tag: "dark-wide-zh", dark: true, width: 1280, chinese: true },
             ]
         }
         function test_zz_pictures(data) {
@@ -439,6 +534,7 @@ Item {
                 skip("ORVANE_SESSIONS_SHOTS not set")
             OrvaneTheme.dark = data.dark
             appWindow.width = data.width
+            Fixture.useChinese(data.chinese === true)
             load([])
             wait(300)
             Fixture.saveShot(page, data.tag + "-empty")
@@ -453,6 +549,17 @@ Item {
             load(rows)
             wait(300)
             Fixture.saveShot(page, data.tag + "-rows")
+
+            keyClick(Qt.Key_F, Qt.ControlModifier)
+            typeText("conv")
+            wait(300)
+            Fixture.saveShot(page, data.tag + "-filtered")
+            typeText("xyz")
+            wait(300)
+            Fixture.saveShot(page, data.tag + "-nomatch")
+            keyClick(Qt.Key_Escape)
+            list.forceActiveFocus()
+            wait(200)
 
             openMenu("pinned")
             wait(300)
