@@ -2,6 +2,7 @@
 #include "speech/unavailable_speech_recognizer.h"
 
 #include <QCoroTimer>
+#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QSignalSpy>
 #include <QTest>
