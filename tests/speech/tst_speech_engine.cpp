@@ -238,6 +238,28 @@ private Q_SLOTS:
             QMediaDevices::audioInputs().isEmpty() ? SpeechReadiness::Failed : SpeechReadiness::Ready);
     }
 
+    /// The whole way in: speech played into a virtual microphone (with_virtual_microphone.sh),
+    /// heard through the default audio input.
+    void listensToTheDefaultAudioInput()
+    {
+        const QString speaker = qEnvironmentVariable("ORVANE_TEST_SPEAKER");
+        if (speaker.isEmpty())
+            QSKIP("no virtual microphone (run through with_virtual_microphone.sh)");
+        OsSpeechRecognizer speech(std::make_unique<SpeechToTextBackend>(modelDir, [] { return u"en"_s; }));
+        QCOMPARE(run(speech.ensureReady()), std::optional(SpeechReadiness::Ready));
+        QVERIFY(runVoid(speech.start(u"en-US"_s)));
+        // The input delivers nothing for its first moments; speech played then would be lost.
+        QTest::qWait(1500);
+        const QString recording = recordings + u"/sense_and_sensibility_01_austen_64kb-0880.wav"_s;
+        QCOMPARE(QProcess::execute(u"paplay"_s, { u"-d"_s, speaker, recording }), 0);
+        QTest::qWait(500);
+        const std::optional<QString> transcript = run(speech.stop(), 10000);
+        QVERIFY(transcript.has_value());
+        const double overlap = wordOverlap(u"he was not an ill disposed young man"_s, *transcript);
+        qInfo("microphone: %.0f %% of the words: \"%s\"", overlap * 100, qPrintable(*transcript));
+        QVERIFY2(overlap >= 0.5, qPrintable(*transcript));
+    }
+
     void cleanupTestCase() { m_backend.reset(); }
 };
 
