@@ -108,6 +108,12 @@ QCoro::Task<void> SpeechToTextBackend::listen(QString localeId, ResultCallback o
         if (!reading || source->error() != QAudio::NoError)
             throw std::runtime_error("the audio input did not open");
         m_source = std::move(source);
+        // A device that goes away mid-sentence ends the session with what was heard so far.
+        connect(m_source.get(), &QAudioSource::stateChanged, this, [this](QAudio::State state) {
+            if (state == QAudio::StoppedState && m_listening && m_source && m_source->error() != QAudio::NoError
+                && m_onError)
+                m_onError(u"the audio input failed"_s);
+        });
     }
 
     m_onResult = std::move(onResult);

@@ -1,8 +1,8 @@
 #include "dictation_controller.h"
 #include "speech/unavailable_speech_recognizer.h"
 
-#include <QCoroTimer>
 #include <QAudioDevice>
+#include <QCoroTimer>
 #include <QMediaDevices>
 #include <QSignalSpy>
 #include <QTest>
