@@ -1,7 +1,5 @@
 #include "speech_recognizer.h"
 
-#include "unavailable_speech_recognizer.h"
-
 using namespace Qt::StringLiterals;
 
 namespace orvane {
@@ -21,12 +19,6 @@ QString speechReadinessName(SpeechReadiness readiness)
         return u"failed"_s;
     }
     return u"failed"_s;
-}
-
-std::unique_ptr<SpeechRecognizer> speechRecognizerFactory()
-{
-    // No speech engine is wired in yet: dictation reports itself unavailable.
-    return std::make_unique<UnavailableSpeechRecognizer>();
 }
 
 } // namespace orvane

@@ -38,7 +38,37 @@ public:
 
 using SpeechRecognizerFactory = std::function<std::unique_ptr<SpeechRecognizer>()>;
 
-/// The recogniser of this build. The composer makes one with this on first use.
-[[nodiscard]] std::unique_ptr<SpeechRecognizer> speechRecognizerFactory();
+/// What the engine has recognised of the current listening session so far.
+struct SttResult {
+    QString text;
+    bool isFinal = false;
+};
+
+/// The adapter to a speech engine that `OsSpeechRecognizer` drives. Every callback arrives on
+/// the interface thread.
+class SttBackend {
+public:
+    using ErrorCallback = std::function<void(const QString& detail)>;
+    using StatusCallback = std::function<void(const QString& status)>;
+    using ResultCallback = std::function<void(const SttResult& result)>;
+
+    virtual ~SttBackend() = default;
+
+    /// Prepares the engine; true when it may be used. The callbacks stay in force for every
+    /// later listening session: errors, and the status "done" once a session's final result
+    /// has been delivered.
+    virtual QCoro::Task<bool> initialize(ErrorCallback onError, StatusCallback onStatus) = 0;
+    /// After a successful initialisation: whether listening can start now.
+    [[nodiscard]] virtual bool available() const = 0;
+    /// Starts a listening session in a locale; completes once listening has begun.
+    virtual QCoro::Task<void> listen(QString localeId, ResultCallback onResult) = 0;
+    /// Tells the engine to stop; the final result follows through the result callback.
+    virtual QCoro::Task<void> stop() = 0;
+};
+
+/// The recogniser of this build, listening in the interface language that `interfaceLanguage`
+/// yields ("en", "zh") when dictation is prepared; where the engine has no model for that
+/// language the recogniser reports itself failed. The composer makes one with this on first use.
+[[nodiscard]] std::unique_ptr<SpeechRecognizer> speechRecognizerFactory(std::function<QString()> interfaceLanguage);
 
 } // namespace orvane

@@ -103,7 +103,8 @@ if [ "$with_app" = 1 ]; then
   [ -f "$app" ] || { ls "$work/out"; echo "FAIL: no $app"; exit 1; }
   check_control "$app" orvane
   expect_depends "$app" orvane libqt6core6 libqt6gui6 libqt6qml6 libqt6quick6 libqt6quickcontrols2-6 \
-    libqt6svg6 libqt6multimedia6 libzxing2 libcmark-gfm0.29.0.gfm.6 libqt6keychain1
+    libqt6svg6 libqt6multimedia6 libzxing2 libcmark-gfm0.29.0.gfm.6 libqt6keychain1 libpocketsphinx3 \
+    pocketsphinx-en-us
 
   # The Qt QML modules the screens import, with the modules their qmldir files import.
   mapfile -t pending < <(grep -rhoE '^[[:space:]]*import[[:space:]]+Qt[A-Za-z0-9_.]*' --include='*.qml' \

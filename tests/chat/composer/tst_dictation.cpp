@@ -1,7 +1,9 @@
 #include "dictation_controller.h"
 #include "speech/unavailable_speech_recognizer.h"
 
+#include <QAudioDevice>
 #include <QCoroTimer>
+#include <QMediaDevices>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -82,15 +84,25 @@ private Q_SLOTS:
         QCOMPARE(speechReadinessName(readiness), u"failed"_s);
     }
 
-    void aPressWithoutASpeechEngineSaysSo()
+    void thisBuildsRecognizerSaysWhenItCannotListen_data()
     {
-        // This build's recogniser: dictation is not available.
+        QTest::addColumn<QString>("language");
+        QTest::newRow("chinese interface: the engine has an English model only") << u"zh"_s;
+        QTest::newRow("english interface without an audio input") << u"en"_s;
+    }
+    void thisBuildsRecognizerSaysWhenItCannotListen()
+    {
+        QFETCH(QString, language);
+        if (language == u"en"_s && !QMediaDevices::audioInputs().isEmpty())
+            QSKIP("this machine has an audio input");
         DictationController controller;
+        controller.setLanguageCode(language);
         QSignalSpy notices(&controller, &DictationController::noticeRequested);
         QVERIFY(controller.beginStart());
         QVERIFY(controller.busy());
         controller.continueStart(true);
-        QTRY_COMPARE(notices.size(), 1);
+        // Loading the speech model takes a moment.
+        QTRY_COMPARE_WITH_TIMEOUT(notices.size(), 1, 20000);
         QCOMPARE(notices.first().first().toString(), u"Speech recognition isn't available on this device."_s);
         QTRY_VERIFY(!controller.busy());
         QVERIFY(!controller.listening());

@@ -3,6 +3,7 @@
 #include "core/logging/orvane_logger.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <exception>
 #include <utility>
@@ -13,8 +14,12 @@ namespace orvane {
 
 DictationController::DictationController(QObject* parent)
     : QObject(parent)
-    , m_factory(&speechRecognizerFactory)
 {
+    // The recogniser outlives the button when a stop is still waiting for its final text.
+    const QPointer<DictationController> self(this);
+    m_factory = [self] {
+        return speechRecognizerFactory([self] { return self ? self->languageCode() : u"en"_s; });
+    };
 }
 
 DictationController::~DictationController()
