@@ -69,6 +69,9 @@ public:
 /// The recogniser of this build, listening in the interface language that `interfaceLanguage`
 /// yields ("en", "zh") when dictation is prepared; where the engine has no model for that
 /// language the recogniser reports itself failed. The composer makes one with this on first use.
+/// The engine is a library of its own (`orvane_speech`, with Qt Multimedia and pocketsphinx),
+/// loaded by the first call from beside the library holding this code (an installed app), beside
+/// the program, or from the build; without it the recogniser reports itself failed.
 [[nodiscard]] std::unique_ptr<SpeechRecognizer> speechRecognizerFactory(std::function<QString()> interfaceLanguage);
 
 } // namespace orvane

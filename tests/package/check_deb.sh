@@ -142,6 +142,7 @@ if [ "$with_app" = 1 ]; then
     usr/bin/Orvane_AI
     "$private_libdir/libApp.so"
     "$private_libdir/orvane_qr_camera.so"
+    "$private_libdir/orvane_speech.so"
     "usr/share/applications/$app_id.desktop"
     "usr/share/metainfo/$app_id.metainfo.xml"
     "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
@@ -158,7 +159,8 @@ if [ "$with_app" = 1 ]; then
   found=$(ldd "$root/usr/bin/Orvane_AI" | sed -n 's/.*libApp\.so => \(.*\) (0x.*/\1/p')
   [ -n "$found" ] && [ "$(readlink -f "$found")" = "$(readlink -f "$root/$private_libdir/libApp.so")" ] \
     || fail "Orvane_AI does not find the packaged libApp.so: '$found'"
-  for binary in usr/bin/Orvane_AI "$private_libdir/libApp.so" "$private_libdir/orvane_qr_camera.so"; do
+  for binary in usr/bin/Orvane_AI "$private_libdir/libApp.so" "$private_libdir/orvane_qr_camera.so" \
+    "$private_libdir/orvane_speech.so"; do
     if ldd "$root/$binary" | grep -q 'not found'; then fail "$binary: $(ldd "$root/$binary" | grep 'not found')"; fi
     if readelf -S "$root/$binary" | grep -q '\.debug_info'; then fail "$binary is not stripped"; fi
   done

@@ -228,7 +228,9 @@ private Q_SLOTS:
     void theFactoryFailsForAChineseInterface()
     {
         QString language = u"zh"_s;
+        // The app's way in: the engine library, loaded on first use.
         const std::unique_ptr<SpeechRecognizer> speech = speechRecognizerFactory([&language] { return language; });
+        QVERIFY2(dynamic_cast<OsSpeechRecognizer*>(speech.get()), "the speech engine library did not load");
         QCOMPARE(run(speech->ensureReady()), std::optional(SpeechReadiness::Failed));
         // The language is read at every check, not when the recogniser is made.
         language = u"en"_s;
