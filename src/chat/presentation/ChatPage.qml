@@ -273,8 +273,10 @@ OrvaneDesktopScaffold {
             height: 40
             anchors.right: parent.right
             anchors.rightMargin: 16
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: 96
+            // 16 px above the end of the message list, clear of the disclaimer bar and the
+            // composer whatever their height (a fixed 96 px from the bottom covered the
+            // disclaimer's button once the composer grew).
+            y: messageList.y + messageList.height - height - 16
             background: Rectangle {
                 radius: 20
                 color: OrvaneTheme.scheme.surface

@@ -179,6 +179,19 @@ TestCase {
         tryVerify(() => ChatPageModel.sessionId === sessionId && ChatPageModel.rows.count > 0, 20000, "reopened")
     }
 
+    function test_3c_theJumpButtonStaysClearOfTheDisclaimer() {
+        const list = waitFor("chat-message-list")
+        tryVerify(() => list.contentHeight > list.height, 5000, "the conversation is taller than the list")
+        list.positionViewAtEnd()
+        const jump = waitFor("chat-jump-latest", 5000)
+        const info = waitFor("compliance-disclaimer-info")
+        const jumpBottom = jump.mapToItem(null, 0, jump.height).y
+        verify(jumpBottom <= info.mapToItem(null, 0, 0).y,
+               "the jump button ends at " + jumpBottom + ", the disclaimer's button starts at " + info.mapToItem(null, 0, 0).y)
+        mouseClick(jump)
+        tryVerify(() => findVisible("chat-jump-latest") === null, 5000, "back at the latest message")
+    }
+
     function test_4_editTheFirstMessageWithTheConfirmation() {
         send("one more")
         waitForTurnEnd()
