@@ -1,6 +1,7 @@
 #include "auth/domain/jwt_claims.h"
 #include "auth_fixture.h"
 #include "l10n/app_localizations.h"
+#include "support/closed_port.h"
 
 #include "core/kernel_api/kernel_api_error.h"
 
@@ -74,10 +75,10 @@ private Q_SLOTS:
         AuthBackend backend;
         backend.scheduledForDeletion = pendingDeletion;
         QString base = backend.server.baseUrl();
+        const orvane::test::ClosedPort closed;
         if (serverDown) {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost));
-            base = u"http://127.0.0.1:%1"_s.arg(probe.serverPort());
+            QVERIFY(closed.port() != 0);
+            base = u"http://127.0.0.1:%1"_s.arg(closed.port());
         }
         AuthClient client(base);
         client.start();
@@ -166,10 +167,9 @@ private Q_SLOTS:
 
     void offlineRestoreEndsSignedOutWithoutRetry()
     {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost));
-        AuthClient client(u"http://127.0.0.1:%1"_s.arg(probe.serverPort()));
-        probe.close();
+        const orvane::test::ClosedPort closed;
+        QVERIFY(closed.port() != 0);
+        AuthClient client(u"http://127.0.0.1:%1"_s.arg(closed.port()));
         await(client.tokenStore->writeRefreshToken(u"refresh-x"_s));
         client.start();
         QCOMPARE(client.controller->state.get(), AuthState(SignedOut {}));

@@ -3,6 +3,7 @@
 #include "core/kernel_api/kernel_api_http_client.h"
 #include "l10n/app_localizations.h"
 #include "support/await.h"
+#include "support/closed_port.h"
 #include "support/test_http_server.h"
 
 #include <QTcpServer>
@@ -423,12 +424,9 @@ private Q_SLOTS:
             KernelApiConfig::withBase(u"http://127.0.0.1:%1"_s.arg(raw.serverPort())), [] { return std::nullopt; });
         QCOMPARE(classify(run(dropped.getJson(u"/v1/x"_s)).second), Outcome::Network);
 
-        quint16 closedPort = 0;
-        {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost));
-            closedPort = probe.serverPort();
-        }
+        const orvane::test::ClosedPort closed;
+        const quint16 closedPort = closed.port();
+        QVERIFY(closedPort != 0);
         KernelApiHttpClient refused(
             KernelApiConfig::withBase(u"http://127.0.0.1:%1"_s.arg(closedPort)), [] { return std::nullopt; });
         QCOMPARE(classify(runVoid(refused.deletePath(u"/v1/x"_s))), Outcome::Network);

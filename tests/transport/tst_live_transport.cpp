@@ -1,4 +1,5 @@
 #include "support/await.h"
+#include "support/closed_port.h"
 #include "support/test_ws_server.h"
 #include "transport/live_transport.h"
 
@@ -172,12 +173,9 @@ private Q_SLOTS:
 
     void refusedConnectionRetries()
     {
-        quint16 port = 0;
-        {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost));
-            port = probe.serverPort();
-        }
+        const orvane::test::ClosedPort closed;
+        const quint16 port = closed.port();
+        QVERIFY(port != 0);
         auto transport = makeTransport(u"http://127.0.0.1:%1"_s.arg(port));
         transport->connect(u"tok"_s);
         QTRY_COMPARE(transport->state(), LiveState::Closed);

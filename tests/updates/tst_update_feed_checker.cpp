@@ -1,5 +1,6 @@
 #include "core/registry/service_registry.h"
 #include "support/await.h"
+#include "support/closed_port.h"
 #include "support/test_http_server.h"
 #include "updates/application/update_controller.h"
 #include "updates/data/update_feed_checker.h"
@@ -215,12 +216,9 @@ private Q_SLOTS:
 
     void reportsAnUnreachableServer()
     {
-        quint16 port = 0;
-        {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost));
-            port = probe.serverPort();
-        }
+        const orvane::test::ClosedPort closed;
+        const quint16 port = closed.port();
+        QVERIFY(port != 0);
         UpdateFeedChecker checker(u"http://127.0.0.1:%1/appcast.xml"_s.arg(port), u"0.1.0"_s);
         const UpdateCheckResult result = test::await(checker.check());
         QCOMPARE(result.outcome, Outcome::Failed);
