@@ -4,21 +4,9 @@
 # then again after choosing Chinese in the language chooser. Runs inside atspi_session.sh:
 #   tests/app/atspi_session.sh tests/app/atspi_account_walk.sh
 set -eu
-dump=$(dirname "$0")/atspi_dump.py
-show() { sleep "${2:-1.5}"; echo "=== $1"; "$dump" dump; }
-click() { "$dump" click "$1" >/dev/null; }
-wait_for() { "$dump" wait "$1" -t "${2:-20}" >/dev/null; }
+. "$(dirname "$0")/atspi_walk_steps.sh"
 
-wait_for "push button:Agree and continue" 60
-click "check box:I have read"
-click "push button:Agree and continue"
-wait_for "password text:" 30
-sleep 1
-click "text:"
-xdotool type --delay 20 "admin@demo.orvane.test"
-click "password text:"
-xdotool type --delay 20 "$ORVANE_DEMO_PASSWORD"
-xdotool key Return
+agree_and_sign_in "admin@demo.orvane.test"
 wait_for "push button:Show navigation" 30
 sleep 2
 

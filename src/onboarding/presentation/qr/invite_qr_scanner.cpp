@@ -1,15 +1,7 @@
 #include "invite_qr_scanner.h"
 
 #include "core/logging/orvane_logger.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
-
-#if defined(Q_OS_UNIX)
-#include <dlfcn.h>
-#endif
+#include "platform/module_library.h"
 
 using namespace Qt::StringLiterals;
 
@@ -19,38 +11,20 @@ namespace {
 
 using CreateReader = QObject* (*)(QObject*);
 
-/// Where the camera library may be: beside the library holding this code (an installed app),
-/// beside the program, then the build's own copy. The installed copy comes first, so that an
-/// installed app never loads a build tree's library that happens to exist on the machine.
-QStringList candidates()
-{
-    QStringList paths;
-#if defined(Q_OS_UNIX)
-    static const char anchor = 0;
-    Dl_info info {};
-    if (dladdr(&anchor, &info) != 0 && info.dli_fname)
-        paths << QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteDir().filePath(u"orvane_qr_camera"_s);
-#endif
-    paths << QDir(QCoreApplication::applicationDirPath()).filePath(u"orvane_qr_camera"_s);
-#if defined(ORVANE_QR_CAMERA_LIBRARY)
-    paths << QStringLiteral(ORVANE_QR_CAMERA_LIBRARY);
-#endif
-    return paths;
-}
-
-/// The library's factory, resolved once per process.
+/// The camera library's factory, resolved once per process.
 CreateReader readerFactory()
 {
-    static const CreateReader factory = []() -> CreateReader {
-        for (const QString& path : candidates()) {
-            QLibrary library(path);
-            if (!library.load())
-                continue;
-            if (auto create = reinterpret_cast<CreateReader>(library.resolve("orvane_create_qr_camera_reader")))
-                return create;
-        }
-        OrvaneLogger::root().warn(u"qr.camera_library_missing"_s);
-        return nullptr;
+    static const CreateReader factory = [] {
+#if defined(ORVANE_QR_CAMERA_LIBRARY)
+        const QString buildCopy = QStringLiteral(ORVANE_QR_CAMERA_LIBRARY);
+#else
+        const QString buildCopy;
+#endif
+        auto create = reinterpret_cast<CreateReader>(
+            resolveAppModule(u"orvane_qr_camera"_s, "orvane_create_qr_camera_reader", buildCopy));
+        if (!create)
+            OrvaneLogger::root().warn(u"qr.camera_library_missing"_s);
+        return create;
     }();
     return factory;
 }
