@@ -332,9 +332,14 @@ private:
                     loadedMs = double(clock.nsecsElapsed()) / 1e6;
             });
             watch.start();
+            double firstFrameMs = -1;
+            int frames = 0;
             auto connection = QObject::connect(&m_window, &QQuickWindow::frameSwapped, [&, id] {
                 if (shownMs >= 0)
                     return;
+                ++frames;
+                if (firstFrameMs < 0)
+                    firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
                 SessionState* state = chat().activeState();
                 QQuickItem* view = listOf(id);
                 if (state && state->sessionId() == id && !state->messages().isEmpty() && view
@@ -342,13 +347,16 @@ private:
                     shownMs = double(clock.nsecsElapsed()) / 1e6;
             });
             QMetaObject::invokeMethod(&m_window, "openRoute", Q_ARG(QVariant, u"/chat"_s), Q_ARG(QVariant, id));
+            const double pageMs = double(clock.nsecsElapsed()) / 1e6;
             co_await waitUntil([&] { return shownMs >= 0; }, 30s);
             QObject::disconnect(connection);
             watch.stop();
-            // resumed_ms: when the page asked for the conversation; loaded_ms: when its messages
-            // were in the controller.
-            std::printf("switch index=%d first=%d ms=%.2f resumed_ms=%.2f loaded_ms=%.2f\n", index, index == 0 ? 1 : 0,
-                shownMs, resumedMs, loadedMs);
+            // page_ms: the page built (the push returned); resumed_ms: when the page asked for the
+            // conversation; loaded_ms: when its messages were in the controller; first_frame_ms and
+            // frames: the first frame swapped after the push, and how many came before the measured one.
+            std::printf("switch index=%d first=%d ms=%.2f page_ms=%.2f resumed_ms=%.2f loaded_ms=%.2f "
+                        "first_frame_ms=%.2f frames=%d\n",
+                index, index == 0 ? 1 : 0, shownMs, pageMs, resumedMs, loadedMs, firstFrameMs, frames);
             back(id);
             co_await QCoro::sleepFor(300ms);
             ++index;

@@ -23,11 +23,11 @@ OrvaneDesktopScaffold {
     /// The composer text from before edit mode began; null when not editing.
     property var stashedText: null
     readonly property bool editing: ChatPageModel.editingMessageId.length > 0
-    /// The edit-and-regenerate confirmation (for tests and the tour).
-    readonly property alias editConfirmDialog: editConfirm
-    /// The export's menu and save dialog (for tests).
-    readonly property alias exportMenu: exportMenu
-    readonly property alias exportDialog: exportDialog
+    /// The edit-and-regenerate confirmation (for tests and the tour); null until first needed.
+    readonly property var editConfirmDialog: editConfirmLoader.item
+    /// The export's menu and save dialog (for tests); null until first needed.
+    readonly property var exportMenu: exportMenuLoader.item
+    readonly property var exportDialog: exportDialogLoader.item
     readonly property bool streaming: ChatPageModel.streaming
     onStreamingChanged: {
         pinToBottom()
@@ -75,16 +75,24 @@ OrvaneDesktopScaffold {
             enabled: !ConversationExporter.busy
             iconName: "download"
             toolTipText: qsTr("Export conversation")
-            onTapped: exportMenu.popup(exportAction, 0, exportAction.height)
+            onTapped: page.made(exportMenuLoader).popup(exportAction, 0, exportAction.height)
         }
     ]
 
+    /// The dialogs and menus a page seldom shows are made when first asked for: making them
+    /// with every page was a fifth of the time a conversation took to open.
+    function made(loader) {
+        loader.active = true
+        return loader.item
+    }
+
     /// Asks where to save the conversation in `format` ("markdown" or "html").
     function chooseExportFile(format) {
-        exportDialog.format = format
-        exportDialog.selectedFile = exportDialog.currentFolder + "/"
+        const dialog = made(exportDialogLoader)
+        dialog.format = format
+        dialog.selectedFile = dialog.currentFolder + "/"
                 + ConversationExporter.suggestedFileName(ChatPageModel.title, format)
-        exportDialog.open()
+        dialog.open()
     }
 
     /// Jumps to the newest message after the next frame, when the view follows it.
@@ -111,10 +119,11 @@ OrvaneDesktopScaffold {
         }
         const later = ChatPageModel.laterUserMessageCount()
         if (later > 0) {
-            editConfirm.pendingText = text
-            editConfirm.message = qsTr("This removes %1 later messages and regenerates from here.").arg(later)
-            editConfirm.outcome = undefined
-            editConfirm.open()
+            const confirm = made(editConfirmLoader)
+            confirm.pendingText = text
+            confirm.message = qsTr("This removes %1 later messages and regenerates from here.").arg(later)
+            confirm.outcome = undefined
+            confirm.open()
             return
         }
         ChatPageModel.submitEdit(text)
@@ -232,7 +241,7 @@ OrvaneDesktopScaffold {
 
             ComplianceDisclaimerBar {
                 Layout.fillWidth: true
-                onExpandRequested: disclaimerSheet.open()
+                onExpandRequested: page.made(disclaimerLoader).open()
             }
 
             Rectangle {
@@ -287,57 +296,86 @@ OrvaneDesktopScaffold {
         }
     }
 
-    ToolApprovalModal {
-        id: approval
-        objectName: "chat-approval"
+    // A waiting approval or question is a modal over the page while it waits; it takes the
+    // focus when it comes and gives it back to the composer when answered.
+    Loader {
+        id: approvalLoader
         anchors.fill: parent
-        readonly property var request: ChatPageModel.permissionRequest
-        visible: request.requestId !== undefined
-        toolName: request.toolName || ""
-        input: request.input || ({})
-        agentId: request.agentId || ""
-        onVisibleChanged: errorText = ""
-        onDecided: (decision, persistAs) => {
-            if (!ChatPageModel.respondPermission(decision, persistAs))
-                errorText = qsTr("Not connected: your answer was not sent. Try again when the connection is back.")
+        active: ChatPageModel.permissionRequest.requestId !== undefined
+        onActiveChanged: if (!active) composer.focusInput()
+        sourceComponent: Component {
+            ToolApprovalModal {
+                id: approval
+                objectName: "chat-approval"
+                anchors.fill: parent
+                readonly property var request: ChatPageModel.permissionRequest
+                visible: request.requestId !== undefined
+                toolName: request.toolName || ""
+                input: request.input || ({})
+                agentId: request.agentId || ""
+                onVisibleChanged: errorText = ""
+                onDecided: (decision, persistAs) => {
+                    if (!ChatPageModel.respondPermission(decision, persistAs))
+                        errorText = qsTr("Not connected: your answer was not sent. Try again when the connection is back.")
+                }
+            }
         }
     }
 
-    QuestionModal {
-        id: question
-        objectName: "chat-question"
+    Loader {
+        id: questionLoader
         anchors.fill: parent
-        readonly property var request: ChatPageModel.questionRequest
-        visible: request.requestId !== undefined
-        questions: request.questions || []
-        onVisibleChanged: errorText = ""
-        onSubmitted: answers => {
-            if (!ChatPageModel.respondQuestion(answers))
-                errorText = qsTr("Not connected: your answer was not sent. Try again when the connection is back.")
-        }
-        onSkipped: {
-            if (!ChatPageModel.respondQuestion({}))
-                errorText = qsTr("Not connected: your answer was not sent. Try again when the connection is back.")
-        }
-    }
-
-    ConfirmDialog {
-        id: editConfirm
-        objectName: "chat-edit-confirm"
-        property string pendingText
-        title: qsTr("Edit and regenerate?")
-        cancelLabel: qsTr("Cancel")
-        confirmLabel: qsTr("Save")
-        onFinished: outcome => {
-            if (outcome !== true)
-                return
-            ChatPageModel.submitEdit(pendingText)
-            page.jumpToLatest()
+        active: ChatPageModel.questionRequest.requestId !== undefined
+        onActiveChanged: if (!active) composer.focusInput()
+        sourceComponent: Component {
+            QuestionModal {
+                id: question
+                objectName: "chat-question"
+                anchors.fill: parent
+                readonly property var request: ChatPageModel.questionRequest
+                visible: request.requestId !== undefined
+                questions: request.questions || []
+                onVisibleChanged: errorText = ""
+                onSubmitted: answers => {
+                    if (!ChatPageModel.respondQuestion(answers))
+                        errorText = qsTr("Not connected: your answer was not sent. Try again when the connection is back.")
+                }
+                onSkipped: {
+                    if (!ChatPageModel.respondQuestion({}))
+                        errorText = qsTr("Not connected: your answer was not sent. Try again when the connection is back.")
+                }
+            }
         }
     }
 
-    ComplianceDisclaimerSheet {
-        id: disclaimerSheet
+    Loader {
+        id: editConfirmLoader
+        anchors.fill: parent
+        active: false
+        sourceComponent: Component {
+            ConfirmDialog {
+                objectName: "chat-edit-confirm"
+                property string pendingText
+                title: qsTr("Edit and regenerate?")
+                cancelLabel: qsTr("Cancel")
+                confirmLabel: qsTr("Save")
+                onFinished: outcome => {
+                    if (outcome !== true)
+                        return
+                    ChatPageModel.submitEdit(pendingText)
+                    page.jumpToLatest()
+                }
+            }
+        }
+    }
+
+    Loader {
+        id: disclaimerLoader
+        anchors.fill: parent
+        active: false
+        sourceComponent: Component {
+            ComplianceDisclaimerSheet {}
+        }
     }
 
     // Read by assistive technology when its name changes.
@@ -352,32 +390,42 @@ OrvaneDesktopScaffold {
         Accessible.description: qsTr("Latest answer")
     }
 
-    OrvaneMenu {
-        id: exportMenu
-        objectName: "chat-export-menu"
-        OrvaneMenuItem {
-            objectName: "chat-export-markdown"
-            text: qsTr("Markdown…")
-            onTriggered: page.chooseExportFile("markdown")
-        }
-        OrvaneMenuItem {
-            objectName: "chat-export-html"
-            text: qsTr("HTML…")
-            onTriggered: page.chooseExportFile("html")
+    Loader {
+        id: exportMenuLoader
+        active: false
+        sourceComponent: Component {
+            OrvaneMenu {
+                objectName: "chat-export-menu"
+                OrvaneMenuItem {
+                    objectName: "chat-export-markdown"
+                    text: qsTr("Markdown…")
+                    onTriggered: page.chooseExportFile("markdown")
+                }
+                OrvaneMenuItem {
+                    objectName: "chat-export-html"
+                    text: qsTr("HTML…")
+                    onTriggered: page.chooseExportFile("html")
+                }
+            }
         }
     }
 
-    FileDialog {
-        id: exportDialog
-        objectName: "chat-export-dialog"
-        property string format: "markdown"
-        title: qsTr("Export conversation")
-        fileMode: FileDialog.SaveFile
-        acceptLabel: qsTr("Save")
-        currentFolder: ConversationExporter.startFolder()
-        defaultSuffix: format === "html" ? "html" : "md"
-        nameFilters: format === "html" ? [qsTr("HTML page (*.html)")] : [qsTr("Markdown (*.md)")]
-        onAccepted: ConversationExporter.exportTo(format, selectedFile, ChatPageModel.title)
+    Loader {
+        id: exportDialogLoader
+        active: false
+        sourceComponent: Component {
+            FileDialog {
+                objectName: "chat-export-dialog"
+                property string format: "markdown"
+                title: qsTr("Export conversation")
+                fileMode: FileDialog.SaveFile
+                acceptLabel: qsTr("Save")
+                currentFolder: ConversationExporter.startFolder()
+                defaultSuffix: format === "html" ? "html" : "md"
+                nameFilters: format === "html" ? [qsTr("HTML page (*.html)")] : [qsTr("Markdown (*.md)")]
+                onAccepted: ConversationExporter.exportTo(format, selectedFile, ChatPageModel.title)
+            }
+        }
     }
 
     Connections {

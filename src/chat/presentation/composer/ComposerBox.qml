@@ -33,7 +33,8 @@ Item {
     readonly property alias imageConverter: converter
     readonly property alias micButton: mic
     readonly property alias slashMenu: slashMenu
-    readonly property alias imageDialog: imageDialog
+    /// null until the first pick: a file dialog is costly to make with every page.
+    readonly property var imageDialog: imageDialogLoader.item
 
     /// Send was asked for; attachment is null or { mime, dataBase64, fileName }.
     signal sendRequested(var attachment)
@@ -75,8 +76,10 @@ Item {
     /// The attach button: photo consent first, then the image dialog.
     function pickImage() {
         PrivacyModel.ensurePermissionConsent("photos", function (granted) {
-            if (granted === true)
-                imageDialog.open()
+            if (granted === true) {
+                imageDialogLoader.active = true
+                imageDialogLoader.item.open()
+            }
         }, composer)
     }
 
@@ -97,13 +100,18 @@ Item {
         languageCode: composer.languageCode
     }
 
-    FileDialog {
-        id: imageDialog
-        title: qsTr("Attach image")
-        fileMode: FileDialog.OpenFile
-        nameFilters: [qsTr("Images (%1)").arg(
-            "*.png *.jpg *.jpeg *.gif *.webp *.bmp *.tif *.tiff *.PNG *.JPG *.JPEG *.GIF *.WEBP *.BMP *.TIF *.TIFF")]
-        onAccepted: composer.attachFiles([selectedFile])
+    Loader {
+        id: imageDialogLoader
+        active: false
+        sourceComponent: Component {
+            FileDialog {
+                title: qsTr("Attach image")
+                fileMode: FileDialog.OpenFile
+                nameFilters: [qsTr("Images (%1)").arg(
+                    "*.png *.jpg *.jpeg *.gif *.webp *.bmp *.tif *.tiff *.PNG *.JPG *.JPEG *.GIF *.WEBP *.BMP *.TIF *.TIFF")]
+                onAccepted: composer.attachFiles([selectedFile])
+            }
+        }
     }
 
     OrvaneGradientBox {

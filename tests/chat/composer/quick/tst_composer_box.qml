@@ -269,7 +269,8 @@ Item {
             Fixture.setPermission("photos", "denied")
             mouseClick(findChild(composer, "composer-attach"))
             wait(50)
-            verify(!composer.imageDialog.visible)
+            // Refused: the dialog is neither shown nor made.
+            verify(composer.imageDialog === null || !composer.imageDialog.visible)
         }
 
         function test_micWithoutASpeechEngine_data() {
