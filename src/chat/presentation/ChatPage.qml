@@ -221,12 +221,17 @@ OrvaneDesktopScaffold {
                 }
             }
 
-            TodoList {
-                objectName: "chat-todo-panel"
+            Loader {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 200
-                visible: ChatPageModel.todos.length > 0 && page.showTodos
-                todos: ChatPageModel.todos
+                active: ChatPageModel.todos.length > 0 && page.showTodos
+                visible: active
+                sourceComponent: Component {
+                    TodoList {
+                        objectName: "chat-todo-panel"
+                        todos: ChatPageModel.todos
+                    }
+                }
             }
 
             ChatMessageList {

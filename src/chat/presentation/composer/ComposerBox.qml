@@ -32,7 +32,8 @@ Item {
     readonly property alias slashController: slash
     readonly property alias imageConverter: converter
     readonly property alias micButton: mic
-    readonly property alias slashMenu: slashMenu
+    /// null until the menu is first wanted.
+    readonly property var slashMenu: slashMenuLoader.item
     /// null until the first pick: a file dialog is costly to make with every page.
     readonly property var imageDialog: imageDialogLoader.item
 
@@ -98,6 +99,8 @@ Item {
         id: slash
         textField: field
         languageCode: composer.languageCode
+        // Made the first time it is wanted, then kept.
+        onMenuOpenChanged: if (menuOpen) slashMenuLoader.active = true
     }
 
     Loader {
@@ -266,17 +269,22 @@ Item {
         }
     }
 
-    SlashCommandMenu {
-        id: slashMenu
-        // The visible part of the field: a long text scrolls the field itself out of view.
-        anchorItem: scroller
-        items: slash.items
-        selectedIndex: slash.selectedIndex
-        wanted: slash.menuOpen
-        onPicked: index => {
-            slash.select(index)
-            slash.insertSelected()
-            field.forceActiveFocus()
+    Loader {
+        id: slashMenuLoader
+        active: false
+        sourceComponent: Component {
+            SlashCommandMenu {
+                // The visible part of the field: a long text scrolls the field itself out of view.
+                anchorItem: scroller
+                items: slash.items
+                selectedIndex: slash.selectedIndex
+                wanted: slash.menuOpen
+                onPicked: index => {
+                    slash.select(index)
+                    slash.insertSelected()
+                    field.forceActiveFocus()
+                }
+            }
         }
     }
 
