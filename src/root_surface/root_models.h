@@ -115,7 +115,8 @@ Q_SIGNALS:
     void loaded();
 
 private:
-    using QObject::QObject;
+    // Not default-constructible from outside: QML then takes the one instance from create().
+    ChatScreens() = default;
     using Function = bool (*)();
     Function resolve(const char* symbol);
     bool m_loaded = false;
