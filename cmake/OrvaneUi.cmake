@@ -9,7 +9,8 @@ set(QT_QMLLINT_ALL_TARGET qml_lint)
 set(QT_QML_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/qml)
 
 # Screens and the theme kit are static QML modules. Each registers itself here; App and the
-# Quick tests link every registered module and import its plugin (orvane_link_ui_modules).
+# Quick tests link every registered module and import its plugin (orvane_link_ui_modules),
+# except that App leaves the modules registered ON_FIRST_USE to a library of their own.
 #
 # orvane_add_ui_module(target URI uri
 #   [QML_FILES …] [SINGLETONS qml-file…] [SOURCES …] [RESOURCES …] [TS_FILES …] [LIBS …]
