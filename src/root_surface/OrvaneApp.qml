@@ -63,6 +63,9 @@ ApplicationWindow {
     /// next (that crashed the app), and a back pressed while a page slid in left the shell
     /// hidden beneath it.
     function openChat(sessionId, replace) {
+        // The chat screens are loaded the first time a chat page opens.
+        if (!ChatScreens.load())
+            return
         const url = "qrc:/Orvane/Chat/ChatPage.qml"
         const properties = { sessionId: sessionId }
         const page = replace ? routes.replace(routes.currentItem, url, properties, StackView.Immediate)

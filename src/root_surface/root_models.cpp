@@ -2,10 +2,12 @@
 
 #include "auth/application/auth_controller.h"
 #include "chat/application/chat_controller.h"
+#include "core/logging/orvane_logger.h"
 #include "core/registry/app_registry.h"
 #include "core/registry/service_registry.h"
 #include "onboarding/application/onboarding_controller.h"
 #include "onboarding/data/workspace_store.h"
+#include "platform/module_library.h"
 #include "sessions/application/sessions_controller.h"
 #include "shell/application/locale_controller.h"
 #include "shell/application/theme_controller.h"
@@ -15,7 +17,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QJSEngine>
 #include <QPalette>
 #include <QPointer>
 #include <QQmlEngine>
@@ -36,6 +40,11 @@ AppearanceModel::AppearanceModel(ThemeController& theme, LocaleController& local
     connect(&locale.locale, &ObservableBase::changed, this, [this] {
         applyLanguage();
         Q_EMIT languageChanged();
+    });
+    // The chat screens bring catalogues of their own when they are loaded.
+    connect(&ChatScreens::instance(), &ChatScreens::loaded, this, [this] {
+        if (m_installedChinese)
+            installCatalogues();
     });
     applyLanguage();
 }
@@ -97,10 +106,16 @@ void AppearanceModel::applyLanguage()
     QLocale::setDefault(wantChinese ? QLocale(QLocale::Chinese, QLocale::China) : QLocale(QLocale::English, QLocale::UnitedStates));
     if (wantChinese == m_installedChinese)
         return;
+    m_installedChinese = wantChinese;
+    installCatalogues();
+}
+
+void AppearanceModel::installCatalogues()
+{
     for (auto& translator : m_translators)
         QCoreApplication::removeTranslator(translator.get());
     m_translators.clear();
-    if (wantChinese) {
+    if (m_installedChinese) {
         // Every module ships its Chinese catalogue under :/i18n.
         const QStringList files = QDir(u":/i18n"_s).entryList({ u"*_zh.qm"_s }, QDir::Files, QDir::Name);
         for (const QString& file : files) {
@@ -109,7 +124,6 @@ void AppearanceModel::applyLanguage()
                 m_translators.push_back(std::move(translator));
         }
     }
-    m_installedChinese = wantChinese;
     // Texts bound before this model existed are evaluated again once the engine is free.
     if (m_engine) {
         QPointer<QQmlEngine> engine(m_engine);
@@ -170,5 +184,56 @@ AppNoticesModel::AppNoticesModel(QObject* parent)
 }
 
 AppNoticesModel* AppNoticesModel::create(QQmlEngine*, QJSEngine*) { return new AppNoticesModel; }
+
+ChatScreens& ChatScreens::instance()
+{
+    static ChatScreens* screens = new ChatScreens;
+    return *screens;
+}
+
+ChatScreens* ChatScreens::create(QQmlEngine*, QJSEngine*)
+{
+    ChatScreens* screens = &instance();
+    // Shared by every engine of the process: none of them owns it.
+    QJSEngine::setObjectOwnership(screens, QJSEngine::CppOwnership);
+    return screens;
+}
+
+ChatScreens::Function ChatScreens::resolve(const char* symbol)
+{
+#if defined(ORVANE_CHAT_SCREENS_LIBRARY)
+    const QString buildCopy = QStringLiteral(ORVANE_CHAT_SCREENS_LIBRARY);
+#else
+    const QString buildCopy;
+#endif
+    return reinterpret_cast<Function>(resolveAppModule(u"orvane_chat_screens"_s, symbol, buildCopy));
+}
+
+bool ChatScreens::load()
+{
+    if (m_loaded)
+        return true;
+    // A program that links the modules itself (a Quick test of the screens) has them already.
+    if (QFile::exists(u":/Orvane/Chat/qmldir"_s)) {
+        m_loaded = true;
+        return true;
+    }
+    const Function loadedCheck = resolve("orvane_chat_screens_loaded");
+    m_loaded = loadedCheck && loadedCheck();
+    if (!m_loaded) {
+        OrvaneLogger::root().warn(u"chat.screens_library_missing"_s);
+        return false;
+    }
+    m_prepareWebViews = resolve("orvane_chat_screens_prepare_web_views");
+    Q_EMIT loaded();
+    return true;
+}
+
+void ChatScreens::prepareWebViews()
+{
+    ChatScreens& screens = instance();
+    if (screens.load() && screens.m_prepareWebViews)
+        screens.m_prepareWebViews();
+}
 
 } // namespace orvane

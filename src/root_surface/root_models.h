@@ -49,6 +49,7 @@ Q_SIGNALS:
 
 private:
     void applyLanguage();
+    void installCatalogues();
 
     ThemeController& m_theme;
     LocaleController& m_locale;
@@ -88,6 +89,38 @@ public:
 Q_SIGNALS:
     /// Show `message` under `title` at the top of the window.
     void noticeRequested(const QString& title, const QString& message);
+};
+
+/// The chat screens (the Orvane.Chat modules) are a library of their own beside App, loaded
+/// the first time the chat page is opened or a web view is about to start the web engine, so
+/// that the app's start pays for none of their registrations.
+class ChatScreens : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    /// The one instance of the process, whichever QML engine asks.
+    static ChatScreens& instance();
+    static ChatScreens* create(QQmlEngine* engine, QJSEngine* scriptEngine);
+
+    /// Loads the library once; true when its modules are registered (at once after the first
+    /// time). The chat page's QML can be loaded only after this.
+    Q_INVOKABLE bool load();
+    /// What the chat screens need before the first web view of the process starts the web
+    /// engine (the visual runtime's scheme); loads the library first.
+    static void prepareWebViews();
+
+Q_SIGNALS:
+    /// The library was loaded just now: its Chinese catalogues are under :/i18n from here on.
+    void loaded();
+
+private:
+    // Not default-constructible from outside: QML then takes the one instance from create().
+    ChatScreens() = default;
+    using Function = bool (*)();
+    Function resolve(const char* symbol);
+    bool m_loaded = false;
+    Function m_prepareWebViews = nullptr;
 };
 
 /// The signed-in gate's background work, alive while the gate is shown.

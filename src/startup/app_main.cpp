@@ -5,7 +5,6 @@
 #include "auth/application/auth_controller.h"
 #include "chat/application/chat_controller.h"
 #include "chat/data/draft_store.h"
-#include "chat/visuals/visual_engine.h"
 #include "core/components/web_view_support.h"
 #include "core/kernel_api/kernel_api_config.h"
 #include "core/registry/app_registry.h"
@@ -18,6 +17,7 @@
 #include "platform/secure_store.h"
 #include "privacy/data/consent_store.h"
 #include "privacy/privacy_bindings.h"
+#include "root_surface/root_models.h"
 #include "sessions/application/sessions_controller.h"
 #include "shell/application/locale_controller.h"
 #include "updates/updates_bindings.h"
@@ -71,10 +71,11 @@ void registerDrafts(ServiceRegistry& registry, const QString& file)
 }
 
 /// The web engine is not started here (most runs never show a web page); what has to be in place
-/// before it starts, the visual runtime's URL scheme, is handed to the first web view's check.
+/// before it starts, the visual runtime's URL scheme, is handed to the first web view's check
+/// (which loads the chat screens for it).
 void initWindowsWebViewEnvironment()
 {
-    WebViewSupport::setBeforeFirstWebView([] { VisualEngine::prepare(); });
+    WebViewSupport::setBeforeFirstWebView([] { ChatScreens::prepareWebViews(); });
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -51,6 +52,15 @@ public:
     {
         return orvane::appRegistry().find<orvane::PreferenceStore>().value(key).toString();
     }
+    /// Whether the chat screens' library is mapped into this process, and their modules'
+    /// files are among the resources.
+    Q_INVOKABLE bool chatScreensLoaded() const
+    {
+        QFile maps(u"/proc/self/maps"_s);
+        const bool mapped = maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/orvane_chat_screens.so");
+        return mapped && QFile::exists(u":/Orvane/Chat/qmldir"_s);
+    }
+    Q_INVOKABLE bool chatScreensResourcesPresent() const { return QFile::exists(u":/Orvane/Chat/qmldir"_s); }
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/registry/service_registry.h"
 #include "platform/preference_store.h"
 #include "platform/secure_store.h"
+#include "root_surface/root_models.h"
 #include "startup/app_main.h"
 
 #include <QDeadlineTimer>
@@ -94,6 +95,9 @@ public Q_SLOTS:
 
     void qmlEngineAvailable(QQmlEngine* engine)
     {
+        // The tests import the chat modules themselves, before any chat page is opened.
+        if (!orvane::ChatScreens::instance().load())
+            qFatal("the chat screens' library did not load");
         engine->addImportPath(u"qrc:/"_s);
         engine->rootContext()->setContextProperty(u"demoPassword"_s, kDemoPassword);
         engine->rootContext()->setContextProperty(u"exportProbe"_s, &m_probe);

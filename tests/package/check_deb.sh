@@ -143,6 +143,7 @@ if [ "$with_app" = 1 ]; then
     "$private_libdir/libApp.so"
     "$private_libdir/orvane_qr_camera.so"
     "$private_libdir/orvane_speech.so"
+    "$private_libdir/orvane_chat_screens.so"
     "usr/share/applications/$app_id.desktop"
     "usr/share/metainfo/$app_id.metainfo.xml"
     "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
@@ -153,14 +154,14 @@ if [ "$with_app" = 1 ]; then
   [ "$(files "$root")" = "$want" ] || fail "orvane files differ:$(diff <(echo "$want") <(files "$root") | sed 's/^/ /')"
 
   # The host finds App through its RUNPATH relative to itself, whichever folder the tree is in,
-  # and every library of the host, App and the camera module resolves on this machine.
+  # and every library of the host, App and the modules it loads beside itself resolves on this machine.
   runpath=$(readelf -d "$root/usr/bin/Orvane_AI" | sed -n 's/.*RUNPATH.*\[\(.*\)\].*/\1/p')
   [ "$runpath" = "\$ORIGIN/../${private_libdir#usr/}" ] || fail "Orvane_AI RUNPATH is '$runpath'"
   found=$(ldd "$root/usr/bin/Orvane_AI" | sed -n 's/.*libApp\.so => \(.*\) (0x.*/\1/p')
   [ -n "$found" ] && [ "$(readlink -f "$found")" = "$(readlink -f "$root/$private_libdir/libApp.so")" ] \
     || fail "Orvane_AI does not find the packaged libApp.so: '$found'"
   for binary in usr/bin/Orvane_AI "$private_libdir/libApp.so" "$private_libdir/orvane_qr_camera.so" \
-    "$private_libdir/orvane_speech.so"; do
+    "$private_libdir/orvane_speech.so" "$private_libdir/orvane_chat_screens.so"; do
     if ldd "$root/$binary" | grep -q 'not found'; then fail "$binary: $(ldd "$root/$binary" | grep 'not found')"; fi
     if readelf -S "$root/$binary" | grep -q '\.debug_info'; then fail "$binary is not stripped"; fi
   done

@@ -99,6 +99,28 @@ TestCase {
         verify(!find("shellAdminEntry").visible)
     }
 
+    // The chat screens are not part of the app's start: the first chat page loads them, in the
+    // language in effect then.
+    function test_03a_theFirstChatPageLoadsTheChatScreens() {
+        verify(!appProbe.chatScreensResourcesPresent(), "chat modules present before any chat page")
+        AppearanceModel.language = "zh"
+        app.openRoute("/chat", "")
+        const page = waitFor("chatPage")
+        verify(appProbe.chatScreensLoaded())
+        waitFor("chat-composer")
+        tryCompare(find("chat-back"), "toolTipText", "返回对话列表")
+        AppearanceModel.language = "en"
+        tryCompare(find("chat-back"), "toolTipText", "Back to conversations")
+        page.back()
+        tryVerify(function() { return find("chatPage") === null }, 5000)
+        waitFor("shellPage")
+        // Opened again, from the library already loaded.
+        app.openRoute("/chat", "")
+        waitFor("chat-composer")
+        find("chatPage").back()
+        tryVerify(function() { return find("chatPage") === null }, 5000)
+    }
+
     function test_04_signOutReturnsToSignInAndClosesTheSocket() {
         if (!appearanceShownSidebar())
             mouseClick(waitFor("shellSidebarToggle"))
