@@ -1,5 +1,6 @@
 #include "gradient_box.h"
 
+#include <QSGFlatColorMaterial>
 #include <QSGGeometryNode>
 #include <QSGMaterial>
 #include <QSGMaterialShader>
@@ -96,27 +97,94 @@ public:
         setGeometry(&m_geometry);
         setMaterial(&m_material);
     }
+    ~BoxNode() override { delete m_interior; }
+    BoxNode(const BoxNode&) = delete;
+    BoxNode& operator=(const BoxNode&) = delete;
 
-    /// The box, grown by `margin` on every side for a soft edge.
-    void setRect(const QRectF& r, float margin)
+    /// The box, grown by `margin` on every side for a soft edge. With a non-empty `inner`, the
+    /// shader draws only the ring around `inner`, and `inner` is filled with `flat`: software
+    /// rasterisers (llvmpipe, when there is no GPU) draw a flat colour many times faster than
+    /// this shader, and the large soft shadows and plain panels are flat but for their edges.
+    void setRect(const QRectF& r, float margin, const QRectF& inner = {}, const QColor& flat = {})
     {
-        auto* v = m_geometry.vertexDataAsTexturedPoint2D();
         const float l = -margin;
         const float t = -margin;
         const float rt = static_cast<float>(r.width()) + margin;
         const float b = static_cast<float>(r.height()) + margin;
-        v[0].set(l, t, l, t);
-        v[1].set(rt, t, rt, t);
-        v[2].set(l, b, l, b);
-        v[3].set(rt, b, rt, b);
+        if (inner.isEmpty()) {
+            m_geometry.allocate(4);
+            auto* v = m_geometry.vertexDataAsTexturedPoint2D();
+            v[0].set(l, t, l, t);
+            v[1].set(rt, t, rt, t);
+            v[2].set(l, b, l, b);
+            v[3].set(rt, b, rt, b);
+            setInterior({}, {});
+        } else {
+            // A strip around the ring: outer and inner corners in turn, back to the first pair.
+            const float il = static_cast<float>(inner.left());
+            const float it = static_cast<float>(inner.top());
+            const float ir = static_cast<float>(inner.right());
+            const float ib = static_cast<float>(inner.bottom());
+            const float outer[4][2] = { { l, t }, { rt, t }, { rt, b }, { l, b } };
+            const float in[4][2] = { { il, it }, { ir, it }, { ir, ib }, { il, ib } };
+            m_geometry.allocate(10);
+            auto* v = m_geometry.vertexDataAsTexturedPoint2D();
+            for (int i = 0; i < 5; ++i) {
+                const int k = i % 4;
+                v[2 * i].set(outer[k][0], outer[k][1], outer[k][0], outer[k][1]);
+                v[2 * i + 1].set(in[k][0], in[k][1], in[k][0], in[k][1]);
+            }
+            setInterior(inner, flat);
+        }
         markDirty(DirtyGeometry);
     }
 
     BoxMaterial m_material;
 
 private:
+    void setInterior(const QRectF& inner, const QColor& flat)
+    {
+        if (inner.isEmpty()) {
+            if (m_interior) {
+                removeChildNode(m_interior);
+                delete m_interior;
+                m_interior = nullptr;
+            }
+            return;
+        }
+        if (!m_interior) {
+            m_interior = new QSGGeometryNode;
+            m_interiorGeometry = new QSGGeometry(QSGGeometry::defaultAttributes_Point2D(), 4);
+            m_interiorGeometry->setDrawingMode(QSGGeometry::DrawTriangleStrip);
+            m_interior->setGeometry(m_interiorGeometry);
+            m_interior->setFlag(QSGNode::OwnsGeometry);
+            m_interior->setMaterial(&m_flat);
+            appendChildNode(m_interior);
+        }
+        QSGGeometry::updateRectGeometry(m_interiorGeometry, inner);
+        m_interior->markDirty(DirtyGeometry);
+        if (m_flat.color() != flat) {
+            m_flat.setColor(flat);
+            m_interior->markDirty(DirtyMaterial);
+        }
+    }
+
     QSGGeometry m_geometry;
+    QSGGeometryNode* m_interior = nullptr;
+    QSGGeometry* m_interiorGeometry = nullptr;
+    QSGFlatColorMaterial m_flat;
 };
+
+/// The part of a one-colour box that the shader would draw as that colour alone: clear of the
+/// rounded corners, the border and the soft edge (where the Gaussian has reached 99.9 %).
+/// Empty when that part is too small to be worth a node of its own.
+QRectF flatInterior(const QRectF& box, float radius, float borderWidth, float softness)
+{
+    const qreal inset = std::ceil(std::max({ radius, borderWidth, 0.0F }) + 3 * softness + 1);
+    const QRectF inner = box.adjusted(inset, inset, -inset, -inset);
+    constexpr qreal minimumSide = 48;
+    return inner.width() >= minimumSide && inner.height() >= minimumSide ? inner : QRectF();
+}
 
 } // namespace
 
@@ -192,7 +260,9 @@ QSGNode* OrvaneGradientBox::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     }
     node->m_material.params = p;
     node->markDirty(QSGNode::DirtyMaterial);
-    node->setRect(box, std::ceil(3 * p.softness));
+    const QColor flat = n == 1 ? colors.at(0).value<QColor>() : QColor();
+    node->setRect(box, std::ceil(3 * p.softness),
+        n == 1 && !m_radial ? flatInterior(box, p.radius, p.borderWidth, p.softness) : QRectF(), flat);
     return node;
 }
 

@@ -22,29 +22,36 @@ layout(std140, binding = 0) uniform buf {
     vec4 colors[8];       // premultiplied
 };
 
-float stopAt(int i)
+// Software rasterisers (Mesa's llvmpipe draws every frame when there is no GPU) pay dearly for
+// arrays indexed by a loop counter, so the gradient is a chain of mixes with fixed indices: each
+// segment moves the colour fully to its end stop once t is past it, and not at all before it.
+// A segment of zero length is a hard edge.
+vec4 segment(vec4 color, float t, float a, float b, vec4 to)
 {
-    vec4 v = stops[i / 4];
-    int k = i - (i / 4) * 4;
-    return k == 0 ? v.x : k == 1 ? v.y : k == 2 ? v.z : v.w;
+    float w = b > a ? clamp((t - a) / (b - a), 0.0, 1.0) : 1.0 - step(t, b);
+    return mix(color, to, w);
 }
 
 vec4 gradientAt(float t)
 {
-    int n = int(stopCount);
-    if (n <= 0)
+    if (stopCount < 0.5)
         return vec4(0.0);
-    if (t <= stopAt(0))
-        return colors[0];
-    for (int i = 1; i < 8; ++i) {
-        if (i >= n)
-            break;
-        float a = stopAt(i - 1);
-        float b = stopAt(i);
-        if (t <= b)
-            return b > a ? mix(colors[i - 1], colors[i], (t - a) / (b - a)) : colors[i];
-    }
-    return colors[n - 1];
+    vec4 color = colors[0];
+    if (stopCount > 1.5)
+        color = segment(color, t, stops[0].x, stops[0].y, colors[1]);
+    if (stopCount > 2.5)
+        color = segment(color, t, stops[0].y, stops[0].z, colors[2]);
+    if (stopCount > 3.5)
+        color = segment(color, t, stops[0].z, stops[0].w, colors[3]);
+    if (stopCount > 4.5)
+        color = segment(color, t, stops[0].w, stops[1].x, colors[4]);
+    if (stopCount > 5.5)
+        color = segment(color, t, stops[1].x, stops[1].y, colors[5]);
+    if (stopCount > 6.5)
+        color = segment(color, t, stops[1].y, stops[1].z, colors[6]);
+    if (stopCount > 7.5)
+        color = segment(color, t, stops[1].z, stops[1].w, colors[7]);
+    return color;
 }
 
 // erf to within 1.5e-7 (Abramowitz and Stegun 7.1.26).
@@ -64,9 +71,7 @@ vec4 over(vec4 top, vec4 bottom) { return top + bottom * (1.0 - top.a); }
 vec4 spotAt(vec2 p, vec4 geometry, vec4 c0, vec4 c1, vec4 c2)
 {
     float t = geometry.z > 0.0 ? length(p - geometry.xy) / geometry.z : 1.0;
-    if (t <= 0.5)
-        return mix(c0, c1, t / 0.5);
-    return t < 0.95 ? mix(c1, c2, (t - 0.5) / 0.45) : c2;
+    return mix(mix(c0, c1, clamp(t / 0.5, 0.0, 1.0)), c2, clamp((t - 0.5) / 0.45, 0.0, 1.0));
 }
 
 // The window canvas: colors[0] to colors[1] along the diagonal, with two light spots over it
@@ -96,8 +101,10 @@ void main()
         float r = min(radius, min(halfSize.x, halfSize.y));
         float d = roundedBoxDistance(pos, halfSize, r);
         // A soft edge is the box convolved with a Gaussian (exact along straight edges).
-        coverage = softness > 0.0 ? 0.5 - 0.5 * erfApprox(d / (softness * 1.41421356))
-                                  : clamp(0.5 - d, 0.0, 1.0);
+        if (softness > 0.0)
+            coverage = 0.5 - 0.5 * erfApprox(d / (softness * 1.41421356));
+        else
+            coverage = clamp(0.5 - d, 0.0, 1.0);
 
         float t;
         if (radial > 0.5)

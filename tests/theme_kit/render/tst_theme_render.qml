@@ -8,7 +8,7 @@ import Orvane.ThemeKit
 Rectangle {
     id: root
     width: 540
-    height: 300
+    height: 440
     color: "white"
 
     OrvaneGradientBox {
@@ -85,6 +85,23 @@ Rectangle {
         x: 220; y: 150; width: 160; height: 120
         backdrop: halves
         sigma: 8
+    }
+
+    // Large one-colour boxes, translucent over the white page: a soft shadow and a crisp box with
+    // a border. Their insides are filled flat and only their edges shaded; the two must meet
+    // without a seam (drawn twice: darker; left out: white).
+    Item {
+        id: bigCaster
+        x: 20; y: 310; width: 240; height: 110
+        OrvaneShadow { color: "#80000000"; blur: 8 }
+    }
+    OrvaneGradientBox {
+        id: bigBox
+        x: 290; y: 310; width: 230; height: 110
+        radius: 12
+        color: "#800000FF"
+        borderColor: "black"
+        borderWidth: 2
     }
 
     TestCase {
@@ -177,6 +194,37 @@ Rectangle {
             verify(edge > 0.3 && edge < 0.7, "half way at the edge: " + edge)
             verify(near > edge && near < 0.98, "fading: " + near)
             verify(beyond > 0.98, "gone beyond the blur: " + beyond)
+        }
+
+        function test_largeOneColourBoxesHaveNoSeam_data() {
+            return [
+                { tag: "soft shadow", item: "bigCaster", r: 0.5, g: 0.5, b: 0.5 },
+                { tag: "crisp box with a border", item: "bigBox", r: 0.5, g: 0.5, b: 1 }
+            ]
+        }
+        function test_largeOneColourBoxesHaveNoSeam(data) {
+            const item = data.item === "bigCaster" ? bigCaster : bigBox
+            // Every pixel along the middle row and column, from 10 px inside the edges: past
+            // where the inside is filled flat (13 px in for both) and clear of the soft edge.
+            const points = []
+            for (let x = item.x + 10; x < item.x + item.width - 10; ++x)
+                points.push([x, item.y + item.height / 2])
+            for (let y = item.y + 10; y < item.y + item.height - 10; ++y)
+                points.push([item.x + item.width / 2, y])
+            for (const [x, y] of points) {
+                const seen = "(" + red(x, y) + ", " + green(x, y) + ", " + blue(x, y) + ") at " + x + ", " + y
+                verify(Math.abs(red(x, y) - data.r) < 0.03, seen)
+                verify(Math.abs(green(x, y) - data.g) < 0.03, seen)
+                verify(Math.abs(blue(x, y) - data.b) < 0.03, seen)
+            }
+        }
+
+        function test_largeBoxKeepsItsCornersAndBorder() {
+            // Outside the rounded corner the page; on the border black over the page.
+            compare(grey(bigBox.x + 1, bigBox.y + 1), 1)
+            verify(grey(bigBox.x + 1, bigBox.y + bigBox.height / 2) < 0.1)
+            // The shadow still fades out beyond its box.
+            verify(grey(bigCaster.x + bigCaster.width + 20, bigCaster.y + 50) > 0.98)
         }
 
         function test_backdropIsBlurred() {
