@@ -193,7 +193,9 @@ private Q_SLOTS:
     // Without a notification server nothing is shown, nothing fails and nothing is activated.
     void noServerNoNotification()
     {
-        QVERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(service).value());
+        // The server of the test before closed its connection; the bus lets go of its name a
+        // moment later (on a busy machine, after this test has begun).
+        QTRY_VERIFY_WITH_TIMEOUT(!QDBusConnection::sessionBus().interface()->isServiceRegistered(service).value(), 10000);
         DesktopNotifier notifier;
         QSignalSpy activated(&notifier, &DesktopNotifier::activated);
         notifier.notify(u"c1"_s, u"One"_s, u"first"_s, u"Open"_s);
