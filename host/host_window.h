@@ -9,7 +9,7 @@ namespace orvane::host {
 void prepareProcess();
 /// Names, version, quitting with the last window.
 void configureApplication();
-/// Registers the ten platform facilities, runs the app's start-up and sets up its main window
+/// Registers the platform facilities, runs the app's start-up and sets up its main window
 /// (minimum size, application menu). Returns the window, or nullptr when the app did not load.
 QQuickWindow* startApp(QQmlApplicationEngine& engine);
 
