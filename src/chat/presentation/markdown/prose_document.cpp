@@ -548,6 +548,11 @@ void ProseDocument::insertMath(QTextCursor& cursor, const QString& tex, MathStyl
     if (style == MathStyle::Text)
         image.setVerticalAlignment(QTextCharFormat::AlignMiddle);
     cursor.insertImage(image);
+    // The text item loads its images when it is first asked for one, and with the threaded
+    // render loop that is the render thread building the text's nodes: Qt Quick's pixmap cache
+    // is then made and used there, beside the interface thread (at exit the process aborted
+    // with a corrupted heap). Asked here, each image is loaded on this thread.
+    cursor.document()->resource(QTextDocument::ImageResource, placed.url);
 }
 
 void ProseDocument::insertTable(QTextCursor& cursor, const MarkdownBlock& table, const QTextCharFormat& base, qsizetype topIndex)
