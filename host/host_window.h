@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+
+#include <optional>
+
 class QQmlApplicationEngine;
 class QQuickWindow;
 
@@ -11,6 +15,7 @@ void prepareProcess();
 void configureApplication();
 /// Registers the platform facilities, runs the app's start-up and sets up its main window
 /// (minimum size, application menu). Returns the window, or nullptr when the app did not load.
-QQuickWindow* startApp(QQmlApplicationEngine& engine);
+/// `lockedServerUrl` replaces the built-in server (benchmarks only).
+QQuickWindow* startApp(QQmlApplicationEngine& engine, std::optional<QString> lockedServerUrl = std::nullopt);
 
 } // namespace orvane::host
