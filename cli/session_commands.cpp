@@ -76,16 +76,23 @@ QCoro::Task<int> history(Engine& engine, const Invocation& inv)
     const QString id = inv.arguments.value(0);
     co_await engine.chat().resumeSession(id);
     SessionState* state = engine.chat().stateOf(id);
-    while (inv.all && state && state->olderCursor) {
+    std::exception_ptr failure;
+    while (inv.all && state && state->olderCursor && !failure) {
         const std::optional<QString> before = state->olderCursor;
-        co_await engine.chat().loadOlderTranscript();
-        if (state->olderCursor == before)
-            break; // the older page failed
+        failure = (co_await engine.chat().loadOlderTranscript()).failure;
+        if (!failure && state->olderCursor == before)
+            break; // nothing came of it; asking again would only repeat it
     }
     if (state && inv.markdown)
         writeOut(messagesAsMarkdown(state->messages()));
     else if (state)
         printMessages(state->messages(), inv.json);
+    // What arrived is printed either way; a conversation cut short is not a success.
+    if (failure) {
+        writeErr(tr(QT_TRANSLATE_NOOP("Cli", "Older messages could not be loaded; the history above is incomplete."))
+            + QLatin1Char('\n'));
+        co_return report(failure);
+    }
     co_return Success;
 }
 

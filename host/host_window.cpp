@@ -55,11 +55,11 @@ void configureApplication()
     QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ORVANE_APP_ID)));
 }
 
-QQuickWindow* startApp(QQmlApplicationEngine& engine)
+QQuickWindow* startApp(QQmlApplicationEngine& engine, std::optional<QString> lockedServerUrl)
 {
     static PlatformChannels channels;
     registerDesktopFacilities(channels, true);
-    if (!appMain(engine, channels) || engine.rootObjects().isEmpty())
+    if (!appMain(engine, channels, std::move(lockedServerUrl)) || engine.rootObjects().isEmpty())
         return nullptr;
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
     if (!window)

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+
+#include <optional>
+
 class QQmlApplicationEngine;
 class QQuickWindow;
 
@@ -9,8 +13,9 @@ namespace orvane::host {
 void prepareProcess();
 /// Names, version, quitting with the last window.
 void configureApplication();
-/// Registers the ten platform facilities, runs the app's start-up and sets up its main window
+/// Registers the platform facilities, runs the app's start-up and sets up its main window
 /// (minimum size, application menu). Returns the window, or nullptr when the app did not load.
-QQuickWindow* startApp(QQmlApplicationEngine& engine);
+/// `lockedServerUrl` replaces the built-in server (benchmarks only).
+QQuickWindow* startApp(QQmlApplicationEngine& engine, std::optional<QString> lockedServerUrl = std::nullopt);
 
 } // namespace orvane::host

@@ -1,5 +1,6 @@
 // The chat screen in the real app window, driven from inside the process against orvane-kernel
-// on the app's built-in address (run_chat_screen.sh starts it with seeded conversations):
+// at $ORVANE_BENCH_SERVER (run_chat_screen.sh starts it on a free port with seeded
+// conversations):
 //   stream  — opens a conversation, loads every page of it, sends "/bench-stream" and records
 //             the frame intervals (frameSwapped), the event loop's lateness (a 1 ms timer) and
 //             the list delegates created while the answer streams;
@@ -58,6 +59,9 @@ double percentile(std::vector<double> values, double p)
     return values[std::min(index, values.size() - 1)];
 }
 
+/// Call it with a named condition, never a lambda written in the call: GCC 12 destroys a
+/// temporary made in a coroutine call's arguments twice, and a condition that captures a
+/// string lives on the heap (the bench's exit aborted on the corrupted heap).
 QCoro::Task<bool> waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
 {
     QElapsedTimer clock;
@@ -135,7 +139,8 @@ public:
             std::fprintf(stderr, "bench: sign-in failed\n");
             co_return 1;
         }
-        if (!co_await waitUntil([this] { return findItem(m_window.contentItem(), u"shellPage"_s) != nullptr; }, 20s)) {
+        const std::function<bool()> shellShown = [this] { return findItem(m_window.contentItem(), u"shellPage"_s) != nullptr; };
+        if (!co_await waitUntil(shellShown, 20s)) {
             std::fprintf(stderr, "bench: the shell did not show\n");
             co_return 1;
         }
@@ -179,13 +184,13 @@ private:
     QCoro::Task<bool> open(const QString& sessionId)
     {
         QMetaObject::invokeMethod(&m_window, "openRoute", Q_ARG(QVariant, u"/chat"_s), Q_ARG(QVariant, sessionId));
-        co_return co_await waitUntil([this, sessionId] {
+        const std::function<bool()> shown = [this, sessionId] {
             SessionState* state = chat().activeState();
             QQuickItem* view = list();
             return state && state->sessionId() == sessionId && !state->messages().isEmpty() && view
                 && view->property("count").toInt() > 0;
-        },
-            30s);
+        };
+        co_return co_await waitUntil(shown, 30s);
     }
 
     /// The page's back action (its header button is not in the item tree to find).
@@ -267,8 +272,10 @@ private:
         timedApp()->startTiming();
         const double sentAt = double(clock.nsecsElapsed()) / 1e6;
         chat().sendUserMessage(u"/bench-stream"_s);
-        co_await waitUntil([this] { return chat().activeState()->isStreaming(); }, 10s);
-        const bool finished = co_await waitUntil([this] { return !chat().activeState()->isStreaming(); }, 120s);
+        const std::function<bool()> streaming = [this] { return chat().activeState()->isStreaming(); };
+        const std::function<bool()> ended = [this] { return !chat().activeState()->isStreaming(); };
+        co_await waitUntil(streaming, 10s);
+        const bool finished = co_await waitUntil(ended, 120s);
         probe.stop();
         timedApp()->stopTiming();
         const double endedAt = double(clock.nsecsElapsed()) / 1e6;
@@ -348,7 +355,8 @@ private:
             });
             QMetaObject::invokeMethod(&m_window, "openRoute", Q_ARG(QVariant, u"/chat"_s), Q_ARG(QVariant, id));
             const double pageMs = double(clock.nsecsElapsed()) / 1e6;
-            co_await waitUntil([&] { return shownMs >= 0; }, 30s);
+            const std::function<bool()> drawn = [&] { return shownMs >= 0; };
+            co_await waitUntil(drawn, 30s);
             QObject::disconnect(connection);
             watch.stop();
             // page_ms: the page built (the push returned); resumed_ms: when the page asked for the
@@ -376,7 +384,9 @@ int main(int argc, char* argv[])
     TimedApplication app(argc, argv);
     QQmlApplicationEngine engine;
     orvane::host::configureApplication();
-    QQuickWindow* window = orvane::host::startApp(engine);
+    // ORVANE_BENCH_SERVER: the kernel run_chat_screen.sh started on a free port.
+    const QString server = qEnvironmentVariable("ORVANE_BENCH_SERVER");
+    QQuickWindow* window = orvane::host::startApp(engine, server.isEmpty() ? std::nullopt : std::optional<QString>(server));
     if (!window)
         return 1;
     QStringList args = app.arguments().mid(1);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The chat screen with long conversations, in the real app window under Xvfb, against
-# orvane-kernel on the app's built-in address (127.0.0.1:7443, so nothing else may use it):
+# orvane-kernel on a free loopback port (handed to the app as ORVANE_BENCH_SERVER):
 #   - streaming the 50 KB bench answer at 200 deltas/s into a conversation of 2,000 messages and
 #     into one of 10, alternating, PAIRS pairs (default 5): medians of p50, p95 and max frame
 #     interval, of the worst event-loop lateness, and the delegates created;
@@ -25,17 +25,20 @@ if [ "${ORVANE_BENCH_INNER:-}" = 1 ]; then
     printf '[General]\norvane.consent.accepted_policy_version=1\n' >"$home/.config/Orvane/Orvane.conf"
     HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/rt" \
       DBUS_SESSION_BUS_ADDRESS=disabled: QTWEBENGINE_DISABLE_SANDBOX=1 ORVANE_DEMO_PASSWORD=$password \
-      QSG_RENDER_LOOP=threaded "$bench" "$@" 2>"$home/stderr.txt" || echo "failed $* (see $home/stderr.txt)"
+      QSG_RENDER_LOOP=threaded ORVANE_BENCH_SERVER="$server" "$bench" "$@" 2>"$home/stderr.txt" \
+      || echo "failed $* (see $home/stderr.txt)"
   }
   seeds=(--seed-conversation "member@demo.orvane.test:2000:Long read"
          --seed-conversation "member@demo.orvane.test:10:Short talk"
          --seed-conversation "member@demo.orvane.test:20:Twenty")
   for i in 1 2 3 4 5 6 7 8; do seeds+=(--seed-conversation "member@demo.orvane.test:50:Switch $i"); done
-  "$kernel_bin" --listen 127.0.0.1:7443 --data "$work/kernel.sqlite" --seed-demo --demo-password "$password" \
+  "$kernel_bin" --listen 127.0.0.1:0 --data "$work/kernel.sqlite" --seed-demo --demo-password "$password" \
     --daily-token-limit 0 --bench-rate 200 "${seeds[@]}" >"$work/kernel.txt" 2>&1 &
   kernel=$!
   trap 'kill $kernel 2>/dev/null || true' EXIT
   for _ in $(seq 1 200); do grep -q "listening on" "$work/kernel.txt" && break; sleep 0.1; done
+  server=$(sed -n 's/.*listening on \(http:\/\/[^ ]*\).*/\1/p' "$work/kernel.txt" | head -1)
+  [ -n "$server" ] || { echo "the kernel did not start (see $work/kernel.txt)" >&2; exit 1; }
   id_of() { grep "seeded conversation .*\"$1\"" "$work/kernel.txt" | sed 's/seeded conversation \([^ ]*\) .*/\1/'; }
   long=$(id_of "Long read"); short=$(id_of "Short talk"); twenty=$(id_of "Twenty")
   switches=$(for i in 1 2 3 4 5 6 7 8; do id_of "Switch $i"; done | paste -sd, -)

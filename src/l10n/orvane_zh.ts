@@ -112,6 +112,10 @@
         <translation>没有 ID 为 %1 的会话。</translation>
     </message>
     <message>
+        <source>Older messages could not be loaded; the history above is incomplete.</source>
+        <translation>无法加载更早的消息；以上历史记录不完整。</translation>
+    </message>
+    <message>
         <source>The agent asks to run a tool.</source>
         <translation>智能体请求运行工具。</translation>
     </message>

@@ -16,7 +16,6 @@ inline constexpr char16_t photoSaver[] = u"photo_saver";
 inline constexpr char16_t packageInfo[] = u"package_info";
 inline constexpr char16_t share[] = u"share";
 inline constexpr char16_t preferences[] = u"shared_preferences";
-inline constexpr char16_t speech[] = u"speech_to_text";
 inline constexpr char16_t urlLauncher[] = u"url_launcher";
 }
 
@@ -66,13 +65,6 @@ public:
     /// Offers the picture in the file at `path`, with `text` where the platform shows one.
     /// False when it could not be offered.
     virtual bool shareImageFile(const QString& path, const QString& text) = 0;
-};
-
-/// The speech recognizer's availability; dictation itself plugs in behind it.
-class SpeechRecognizer {
-public:
-    virtual ~SpeechRecognizer() = default;
-    [[nodiscard]] virtual bool isAvailable() const = 0;
 };
 
 /// The embedded web view environment. Preparing it only sets process options; the browser

@@ -107,7 +107,7 @@ QString bootstrapApp(ServiceRegistry& registry, std::optional<QString> lockedSer
     return bootstrapClient(registry, texts, hooks);
 }
 
-bool appMain(QQmlApplicationEngine& engine, PlatformChannels& channels)
+bool appMain(QQmlApplicationEngine& engine, PlatformChannels& channels, std::optional<QString> lockedServerUrl)
 {
     g_channels = &channels;
     initWindowsWebViewEnvironment();
@@ -115,7 +115,7 @@ bool appMain(QQmlApplicationEngine& engine, PlatformChannels& channels)
     static ServiceRegistry registry;
     registry.put<PreferenceStore>(channels.take<PreferenceStore>(QString::fromUtf16(facility::preferences)));
     registry.put<SecureStore>(channels.take<SecureStore>(QString::fromUtf16(facility::secureStorage)));
-    bootstrapApp(registry);
+    bootstrapApp(registry, std::move(lockedServerUrl));
     // Screens open links through the host's launcher (answers' links, policy pages).
     registry.put<UrlLauncher>(channels.take<UrlLauncher>(QString::fromUtf16(facility::urlLauncher)));
     // The WeChat screen saves and shares its QR code through them.

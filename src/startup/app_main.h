@@ -22,8 +22,10 @@ QString bootstrapApp(ServiceRegistry& registry, std::optional<QString> lockedSer
     std::optional<QString> draftsFile = std::nullopt);
 
 /// The app's entry: the start-up sequence with the host's facilities, then the root view
-/// handed to `engine`. Returns false when the root view did not load.
-bool appMain(QQmlApplicationEngine& engine, PlatformChannels& channels);
+/// handed to `engine`. Returns false when the root view did not load. `lockedServerUrl`
+/// replaces the built-in locked server (benchmarks, which run their kernel on a free port).
+bool appMain(QQmlApplicationEngine& engine, PlatformChannels& channels,
+    std::optional<QString> lockedServerUrl = std::nullopt);
 
 /// Feeds the chat's reconnector from the desktop: hidden and paused mark the app as away,
 /// resumed brings the connection and the open conversation up to date.

@@ -12,4 +12,11 @@
         <translation>水平滚动条</translation>
     </message>
 </context>
+<context>
+    <name>OrvaneNotice</name>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+</context>
 </TS>

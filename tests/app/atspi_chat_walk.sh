@@ -30,3 +30,6 @@ sleep 8
 click "push button:Back to conversations"
 sleep 2
 show "conversation list with a conversation"
+click "push button:More"
+show "conversation row menu" 1
+xdotool key Escape

@@ -246,6 +246,59 @@ private Q_SLOTS:
         QVERIFY(md.out.startsWith(u"## User\n\n"_s));
     }
 
+    // A page after the first that fails: what came is printed, then the failure is said and
+    // the exit status is not success.
+    void historyWithAFailedOlderPage_data()
+    {
+        QTest::addColumn<QStringList>("format");
+        QTest::newRow("json") << QStringList { u"--all"_s, u"--json"_s };
+        QTest::newRow("text") << QStringList { u"--all"_s };
+        QTest::newRow("markdown") << QStringList { u"--format"_s, u"markdown"_s };
+    }
+    void historyWithAFailedOlderPage()
+    {
+        QFETCH(QStringList, format);
+        // The newest page and the one before it pass; every later read of a conversation fails.
+        QTemporaryDir dir;
+        QFile script(dir.filePath(u"faults.json"_s));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        const QJsonObject pass { { u"method"_s, u"GET"_s }, { u"path"_s, u"/v1/sessions/*"_s }, { u"times"_s, 2 } };
+        const QJsonObject fail { { u"method"_s, u"GET"_s }, { u"path"_s, u"/v1/sessions/*"_s }, { u"status"_s, 500 },
+            { u"code"_s, u"boom"_s }, { u"message"_s, u"Disk on fire"_s } };
+        script.write(QJsonDocument(QJsonObject { { u"rest"_s, QJsonArray { pass, fail } } }).toJson());
+        script.close();
+        QProcess kernel;
+        QString server;
+        QVERIFY(startKernel(kernel, u"0"_s, server, u"127.0.0.1:0"_s,
+            { u"--seed-conversation"_s, kMember + u":251:Long talk"_s, u"--script"_s, script.fileName() }));
+        const QStringList args { u"--email"_s, kMember, u"--password-stdin"_s };
+        QString id;
+        for (const QJsonObject& row : cli(args + QStringList { u"sessions"_s, u"--json"_s }, kPassword + u"\n"_s, server).lines()) {
+            if (row.value(u"title").toString() == u"Long talk")
+                id = row.value(u"sessionId").toString();
+        }
+        QVERIFY(!id.isEmpty());
+        const Result r = cli(args + QStringList { u"history"_s, id } + format, kPassword + u"\n"_s, server);
+        kernel.terminate();
+        kernel.waitForFinished(5000);
+
+        QVERIFY2(r.status == 5, qPrintable(u"status %1: %2"_s.arg(r.status).arg(r.err)));
+        QVERIFY2(r.err.contains(u"the history above is incomplete"_s), qPrintable(r.err));
+        QVERIFY2(r.err.contains(u"Something went wrong on the server"_s), qPrintable(r.err)); // the page's own failure
+        // Both pages that came are printed: 100 entries, the newest last.
+        if (format.contains(u"--json"_s)) {
+            const QList<QJsonObject> lines = r.lines();
+            QCOMPARE(lines.size(), 100);
+            for (const QJsonObject& line : lines)
+                QVERIFY(!line.value(u"role"_s).toString().isEmpty());
+        } else if (format.contains(u"markdown"_s)) {
+            const QStringList lines = r.out.split(u'\n');
+            QCOMPARE(lines.count(u"## User"_s) + lines.count(u"## Assistant"_s), 100);
+        } else {
+            QVERIFY(!r.out.isEmpty());
+        }
+    }
+
     void deniedToolAndErrorTurn()
     {
         const Result denied = asMember({ u"chat"_s, u"--permission"_s, u"deny"_s, u"--json"_s, u"/permission"_s });

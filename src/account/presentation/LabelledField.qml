@@ -10,7 +10,8 @@ Column {
 
     spacing: 4
     Accessible.role: Accessible.StaticText
-    Accessible.name: label + ": " + value
+    // A label and its value, read as one ("Role: member"); Chinese takes a full-width colon.
+    Accessible.name: qsTr("%1: %2").arg(label).arg(value)
 
     OrvaneText {
         width: parent.width

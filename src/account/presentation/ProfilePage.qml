@@ -59,6 +59,7 @@ AccountPageFrame {
             value: Profile.email
         }
         LabelledField {
+            objectName: "profile-role"
             width: parent.width
             label: qsTr("Role")
             value: Profile.role

@@ -12,7 +12,7 @@ OrvaneCard {
 
     Accessible.role: Accessible.Grouping
     // The limit text starts with its own " / " when there is a limit.
-    Accessible.name: label + ": " + (card.usedText || "") + " " + (card.limitText || "").trim() + ", " + (card.resetText || "")
+    Accessible.name: qsTr("%1: %2, %3").arg(label).arg(((card.usedText || "") + " " + (card.limitText || "").trim()).trim()).arg(card.resetText || "")
 
     contentItem: Column {
         spacing: 10

@@ -208,7 +208,18 @@
     </message>
 </context>
 <context>
+    <name>LabelledField</name>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+</context>
+<context>
     <name>UsageCard</name>
+    <message>
+        <source>%1: %2, %3</source>
+        <translation>%1：%2，%3</translation>
+    </message>
     <message>
         <source>Unlimited</source>
         <translation>无限制</translation>

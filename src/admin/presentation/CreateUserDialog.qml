@@ -76,7 +76,7 @@ AdminDialog {
                 { value: "user", label: qsTr("user") },
                 { value: "tenant_admin", label: "tenant_admin" }
             ]
-            Accessible.name: qsTr("Role:") + " " + displayText
+            Accessible.name: qsTr("Role: %1").arg(displayText)
             onActivated: dialog.chosenRole = currentValue
             onModelChanged: Qt.callLater(function() { roleBox.currentIndex = Math.max(0, roleBox.indexOfValue(dialog.chosenRole)) })
         }

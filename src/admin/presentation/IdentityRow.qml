@@ -91,6 +91,7 @@ OrvaneCard {
         OrvaneMenu {
             id: menu
             objectName: "admin-row-actions"
+            title: menuButton.toolTipText
             AdminMenuItem {
                 objectName: "admin-action-reset"
                 iconName: "key"

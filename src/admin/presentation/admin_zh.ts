@@ -120,8 +120,8 @@
         <translation>任意密码均可</translation>
     </message>
     <message>
-        <source>Role:</source>
-        <translation>角色：</translation>
+        <source>Role: %1</source>
+        <translation>角色：%1</translation>
     </message>
     <message>
         <source>user</source>

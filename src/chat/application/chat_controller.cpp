@@ -140,13 +140,13 @@ QCoro::Task<void> ChatController::refreshActiveSession()
         co_await refreshSession(*id);
 }
 
-QCoro::Task<void> ChatController::loadOlderTranscript()
+QCoro::Task<OlderPageOutcome> ChatController::loadOlderTranscript()
 {
     SessionState* state = activeState();
     if (!state)
-        co_return;
+        co_return OlderPageOutcome {};
     const QString id = state->sessionId();
-    co_await m_loader->loadOlderInto(*state, id);
+    co_return co_await m_loader->loadOlderInto(*state, id);
 }
 
 void ChatController::sendUserMessage(const QString& text, const std::optional<ImageAttachment>& image)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/application/chat_engine_hooks.h"
+#include "chat/data/transcript_api.h"
 #include "chat/domain/session_state.h"
 #include "core/observable/observable.h"
 #include "transport/live_transport.h"
@@ -66,7 +67,9 @@ public:
     QCoro::Task<void> resumeSession(QString sessionId);
     QCoro::Task<void> refreshSession(QString sessionId);
     QCoro::Task<void> refreshActiveSession();
-    QCoro::Task<void> loadOlderTranscript();
+    /// Loads the page before the oldest message held. On a failure the conversation stays as
+    /// it was and the outcome holds the failure.
+    QCoro::Task<OlderPageOutcome> loadOlderTranscript();
     /// Appends the user message and a streaming placeholder, then sends. Throws
     /// TransportNotConnected after the local change.
     void sendUserMessage(const QString& text, const std::optional<ImageAttachment>& image = std::nullopt);

@@ -79,24 +79,27 @@ QCoro::Task<void> TranscriptLoader::loadLatestInto(SessionState& stateRef, QStri
         m_lastSeen.write(sessionId, *seen);
 }
 
-QCoro::Task<void> TranscriptLoader::loadOlderInto(SessionState& stateRef, QString sessionId)
+QCoro::Task<OlderPageOutcome> TranscriptLoader::loadOlderInto(SessionState& stateRef, QString sessionId)
 {
     QPointer<SessionState> state = &stateRef;
     if (!state->olderCursor || state->isLoadingOlder())
-        co_return;
+        co_return OlderPageOutcome {};
     state->setLoadingOlder(true);
     const std::optional<QString> cursor = state->olderCursor;
     const Direction before = Direction::Before;
     std::optional<TranscriptPage> page;
+    std::exception_ptr failure;
     try {
         page = co_await m_api.page(sessionId, cursor, before);
     } catch (const std::exception&) {
+        failure = std::current_exception();
     }
     if (!state)
-        co_return;
+        co_return OlderPageOutcome { failure };
     if (page)
         TranscriptMerge::mergeOlder(*state, *page);
     state->setLoadingOlder(false);
+    co_return OlderPageOutcome { failure };
 }
 
 QCoro::Task<bool> TranscriptLoader::applyTenantDelta(SessionState& stateRef, QString sessionId)

@@ -5,6 +5,8 @@
 
 #include <QCoroTask>
 
+#include <exception>
+
 namespace orvane {
 
 class KernelApiHttpClient;
@@ -38,6 +40,12 @@ private:
 
 class SessionState;
 
+/// How a request for an older page ended.
+struct OlderPageOutcome {
+    /// Null when the page was merged or there was none to load.
+    std::exception_ptr failure;
+};
+
 /// Fills a conversation from its transcript: the newest page, older pages on demand, and the
 /// entries another device appended. Never throws: failures leave the conversation as it was.
 class TranscriptLoader {
@@ -45,7 +53,7 @@ public:
     TranscriptLoader(TranscriptApi& api, LastSeenStore& lastSeen);
 
     QCoro::Task<void> loadLatestInto(SessionState& state, QString sessionId);
-    QCoro::Task<void> loadOlderInto(SessionState& state, QString sessionId);
+    QCoro::Task<OlderPageOutcome> loadOlderInto(SessionState& state, QString sessionId);
     /// True when new entries were appended.
     QCoro::Task<bool> applyTenantDelta(SessionState& state, QString sessionId);
 

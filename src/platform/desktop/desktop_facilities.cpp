@@ -92,13 +92,6 @@ public:
     }
 };
 
-/// Dictation is not part of this build yet: the recognizer reports itself unavailable, and
-/// the composer hides the microphone.
-class NoSpeechRecognizer final : public SpeechRecognizer {
-public:
-    [[nodiscard]] bool isAvailable() const override { return false; }
-};
-
 class DesktopWebViewEnvironment final : public WebViewEnvironment {
 public:
     explicit DesktopWebViewEnvironment(bool prepared)
@@ -124,7 +117,6 @@ void registerDesktopFacilities(PlatformChannels& channels, bool webViewPrepared)
         std::make_shared<PackageInfo>(PackageInfo { u"Orvane"_s, QString::fromUtf16(build::appVersion) }));
     channels.put<ShareSheet>(QString::fromUtf16(facility::share), std::make_shared<ClipboardShareSheet>());
     channels.put<PreferenceStore>(QString::fromUtf16(facility::preferences), std::make_shared<SettingsPreferenceStore>());
-    channels.put<SpeechRecognizer>(QString::fromUtf16(facility::speech), std::make_shared<NoSpeechRecognizer>());
     channels.put<UrlLauncher>(QString::fromUtf16(facility::urlLauncher), std::make_shared<DesktopUrlLauncher>());
 }
 

@@ -389,6 +389,7 @@ Item {
     OrvaneMenu {
         id: rowMenu
         objectName: "sessionRowMenu"
+        title: qsTr("Conversation actions")
 
         OrvaneMenuItem {
             objectName: "sessionMenuPin"

@@ -4,6 +4,10 @@
 <context>
     <name>ConversationListPage</name>
     <message>
+        <source>Conversation actions</source>
+        <translation>对话操作</translation>
+    </message>
+    <message>
         <source>Delete</source>
         <translation>删除</translation>
     </message>

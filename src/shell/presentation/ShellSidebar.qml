@@ -14,6 +14,9 @@ Item {
     }
     /// The destination titles, shared with the toolbar (set by the shell page).
     property var titleFor: function(name) { return name }
+    /// The content reaches the panel's right border: rows keep clear of it, so the chosen
+    /// row's rounded box shows whole.
+    readonly property real rowRightInset: 10
 
     Column {
         id: header
@@ -43,7 +46,7 @@ Item {
                 OrvaneSidebarItem {
                     required property string modelData
                     objectName: "shellDestination_" + modelData
-                    width: items.width
+                    width: items.width - sidebar.rowRightInset
                     iconName: sidebar.iconFor(modelData)
                     label: sidebar.titleFor(modelData)
                     selected: ShellModel.destination === modelData
@@ -56,7 +59,7 @@ Item {
             OrvaneSidebarItem {
                 objectName: "shellAdminEntry"
                 visible: ShellModel.isAdmin
-                width: items.width
+                width: items.width - sidebar.rowRightInset
                 iconName: "admin"
                 label: qsTr("Admin")
                 selected: false
@@ -84,7 +87,7 @@ Item {
         Item { width: 1; height: 14 }
         OrvaneSidebarItem {
             objectName: "shellLogout"
-            width: parent.width
+            width: parent.width - sidebar.rowRightInset
             iconName: "logout"
             label: qsTr("Logout")
             selected: false

@@ -106,6 +106,7 @@ ComboBox {
     }
 
     popup: Popup {
+        id: listPopup
         objectName: "comboBoxPopup"
         y: control.height + 4
         width: control.width
@@ -140,6 +141,13 @@ ComboBox {
                 borderWidth: 1
                 borderColor: OrvaneTheme.components.menuBorder
             }
+        }
+
+        // Read as a dialog of its own around the list: it bears the box's name.
+        Binding {
+            target: listPopup.contentItem ? listPopup.contentItem.parent : null
+            property: "Accessible.name"
+            value: control.Accessible.name
         }
 
         enter: Transition {

@@ -16,6 +16,14 @@ Menu {
 
     delegate: OrvaneMenuItem {}
 
+    // Assistive technology reads the pop-up's own item (its content's parent) as the menu,
+    // which takes its name from the title.
+    Binding {
+        target: control.contentItem ? control.contentItem.parent : null
+        property: "Accessible.name"
+        value: control.title
+    }
+
     background: Item {
         implicitWidth: 200
         implicitHeight: 40

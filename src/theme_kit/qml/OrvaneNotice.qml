@@ -47,7 +47,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         y: root.atTop ? 24 : parent.height - height - 24
         Accessible.role: Accessible.AlertMessage
-        Accessible.name: root.title.length > 0 ? root.title + ": " + root.text : root.text
+        Accessible.name: root.title.length > 0 ? qsTr("%1: %2").arg(root.title).arg(root.text) : root.text
         width: Math.min(parent.width - 32, 560,
                         Math.max(280, label.implicitWidth + 40
                                       + (actionButton.visible ? actionButton.implicitWidth + 12 : 0)))

@@ -122,6 +122,7 @@ TestCase {
         mouseClick(waitFor("profile-save"))
         tryCompare(Profile, "displayName", "Ada Admin")
         tryVerify(function() { return find("appNotice") !== null })
+        compare(find("profile-role").Accessible.name, "Role: " + Profile.role)
         shoot("profile")
         back()
     }
@@ -321,6 +322,7 @@ TestCase {
         tryVerify(function() { return box.textAt(0) === "用户" })
         wait(100)
         compare(box.displayText, "tenant_admin")
+        compare(box.Accessible.name, "角色：tenant_admin")
         probe.setChinese(false)
         OrvaneTheme.chineseText = false
         tryVerify(function() { return box.textAt(0) === "user" })
@@ -333,6 +335,25 @@ TestCase {
         const created = Admin.rows.filter(function(row) { return row.email === "ops@demo.orvane.test" })
         compare(created.length, 1)
         compare(created[0].role, "tenant_admin")
+        back()
+    }
+
+    // Label and value read as one; Chinese puts a full-width colon between them, no space.
+    // Last, as it leaves the pages it switched the language on.
+    function test_09_chineseLabelsTakeAFullWidthColon() {
+        while (find("rootRoutes").depth > 1)
+            back()
+        mouseClick(waitFor("account-hub-profile"))
+        waitFor("profilePage")
+        settle()
+        const role = waitFor("profile-role")
+        compare(role.Accessible.name, "Role: " + Profile.role)
+        probe.setChinese(true)
+        try {
+            tryCompare(role.Accessible, "name", "角色：" + Profile.role)
+        } finally {
+            probe.setChinese(false)
+        }
         back()
     }
 }

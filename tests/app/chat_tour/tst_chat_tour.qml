@@ -62,13 +62,56 @@ TestCase {
                 AppearanceModel.language = lang
                 // A new font or colours write the answers again, a few paragraphs a frame.
                 wait(600)
+                const name = "chat-" + label + "-" + app.width + "-" + theme + "-" + lang
+                const writing = proseItems(app.contentItem, []).filter(t => !t.complete).length
+                if (writing > 0)
+                    console.warn(name + ": " + writing + " prose blocks still being written at the grab")
                 const image = grabImage(app.contentItem)
-                image.save(out + "/chat-" + label + "-" + app.width + "-" + theme + "-" + lang + ".png")
+                image.save(out + "/" + name + ".png")
+                blankBlocks = blankBlocks.concat(blankProseIn(image).map(b => name + ": " + b))
             }
         }
         AppearanceModel.themeMode = "dark"
         AppearanceModel.language = "en"
         wait(150)
+    }
+    // Prose blocks on screen whose text is written but not drawn.
+    property var blankBlocks: []
+    function proseItems(item, found) {
+        if (item.objectName === "markdownBlock_prose" && item.item && item.visible)
+            found.push(item.item)
+        for (let i = 0; i < item.children.length; ++i)
+            proseItems(item.children[i], found)
+        return found
+    }
+    function blankProseIn(image) {
+        const blank = []
+        const list = findVisible("chat-message-list")
+        if (!list)
+            return blank
+        const view = list.mapToItem(app.contentItem, 0, 0, list.width, list.height)
+        for (const text of proseItems(list.contentItem, [])) {
+            if (text.length === 0 || !text.complete)
+                continue
+            const r = text.mapToItem(app.contentItem, 0, 0, text.width, text.height)
+            const top = Math.max(view.y, r.y) + 2
+            const bottom = Math.min(view.y + view.height, r.y + r.height) - 2
+            if (bottom - top < 12)
+                continue
+            // Glyph edges are sharp steps between neighbouring pixels; a backdrop's gradient is not.
+            let ink = false
+            for (let y = Math.floor(top); y < bottom && !ink; y += 2) {
+                let before = image.pixel(Math.floor(r.x), y)
+                for (let x = Math.floor(r.x) + 1; x < Math.min(r.x + r.width, image.width) && !ink; ++x) {
+                    const pixel = image.pixel(x, y)
+                    ink = Math.abs(pixel.r - before.r) + Math.abs(pixel.g - before.g) + Math.abs(pixel.b - before.b) > 0.3
+                    before = pixel
+                }
+            }
+            if (!ink)
+                blank.push("blank prose at y " + Math.round(top) + "-" + Math.round(bottom) + " (" + text.length + " characters)")
+        }
+        return blank
     }
     function send(text) {
         const composer = waitFor("chat-composer")
@@ -220,5 +263,6 @@ TestCase {
             app.destroy()
             wait(300)
         }
+        compare(blankBlocks, [], "every prose block on screen is drawn")
     }
 }

@@ -43,8 +43,9 @@ Item {
         CollapsibleDimBubble {
             id: fold
             property date now: new Date()
-            title: (Bubbles.textRevision, bubble.role === "thinking" ? Bubbles.reasoningTitle(bubble.message, now)
-                                                                     : Bubbles.verifyTitle(bubble.message))
+            title: Bubbles.textRevision < 0 ? ""
+                 : bubble.role === "thinking" ? Bubbles.reasoningTitle(bubble.message, now)
+                                              : Bubbles.verifyTitle(bubble.message)
             expanded: bubble.foldOpen
             bodyText: bubble.message.text
             flexibleTitle: bubble.role === "verify"

@@ -42,7 +42,7 @@ Column {
                 id: chip
                 required property var modelData
                 required property int index
-                readonly property string label: (Bubbles.textRevision, tile.form.optionLabel(modelData))
+                readonly property string label: (Bubbles.textRevision >= 0 ? tile.form.optionLabel(modelData) : "")
                 objectName: "q-chip-" + tile.index + "-" + index
                 text: label
                 tooltip: modelData.description || ""

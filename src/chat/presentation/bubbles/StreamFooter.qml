@@ -13,7 +13,7 @@ Column {
     readonly property bool streaming: message ? message.streaming : false
     property date now: new Date()
     readonly property string progress: streaming ? Bubbles.progressLabel(message, now) : ""
-    readonly property string clock: streaming ? "" : (Bubbles.textRevision, Bubbles.clockLabel(message))
+    readonly property string clock: streaming ? "" : (Bubbles.textRevision >= 0 ? Bubbles.clockLabel(message) : "")
     readonly property string stats: streaming ? "" : Bubbles.statsLabel(message)
 
     topPadding: visible ? 6 : 0

@@ -18,7 +18,7 @@ FocusScope {
     /// decision: "allow" or "deny"; persistAs: "once", "session" or "always".
     signal decided(string decision, var persistAs)
 
-    readonly property var choices: (Bubbles.textRevision, Bubbles.approvalChoices())
+    readonly property var choices: (Bubbles.textRevision >= 0 ? Bubbles.approvalChoices() : [])
     /// The confirmation of "Always allow", while it is open.
     readonly property alias confirmation: confirm
 
@@ -95,7 +95,7 @@ FocusScope {
                     id: inputText
                     objectName: "approval-input"
                     width: inputFlick.width
-                    text: (Bubbles.textRevision, Bubbles.approvalInputText(root.input))
+                    text: (Bubbles.textRevision >= 0 ? Bubbles.approvalInputText(root.input) : "")
                     readOnly: true
                     selectByMouse: true
                     wrapMode: TextEdit.WrapAnywhere

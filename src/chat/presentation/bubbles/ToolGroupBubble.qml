@@ -29,7 +29,7 @@ Item {
                 y: 3
                 maximumWidth: parent.width - 32
                 boxed: true
-                title: (Bubbles.textRevision, Bubbles.toolGroupTitle(root.messages))
+                title: (Bubbles.textRevision >= 0 ? Bubbles.toolGroupTitle(root.messages) : "")
                 expanded: root.expanded
                 leading: root.state_ === "running" ? spinner : mark
                 onClicked: root.userExpanded = !root.expanded

@@ -13,7 +13,7 @@ Column {
 
     readonly property bool running: message && !message.toolCompleted && !message.toolErrored
     readonly property bool errored: message ? message.toolErrored : false
-    readonly property string doing: running ? (Bubbles.textRevision, Bubbles.toolDoingLine(message)) : ""
+    readonly property string doing: running ? (Bubbles.textRevision >= 0 ? Bubbles.toolDoingLine(message) : "") : ""
 
     spacing: 0
     bottomPadding: 4

@@ -15,7 +15,7 @@ Item {
     readonly property real maxBoxWidth: width * 0.78
     readonly property string displayText: message.text.length === 0 && message.streaming ? "..." : message.text
     readonly property string time: message.createdAt && !isNaN(message.createdAt.getTime())
-                                    ? (Bubbles.textRevision, Bubbles.formatBubbleTimestamp(message.createdAt)) : ""
+                                    ? (Bubbles.textRevision >= 0 ? Bubbles.formatBubbleTimestamp(message.createdAt) : "") : ""
 
     implicitHeight: box.height + 12
 

@@ -28,7 +28,7 @@ Rectangle {
         OrvaneText {
             objectName: "visual-error-title"
             width: parent.width
-            text: (Bubbles.textRevision, Bubbles.visualErrorTitle(card.reason))
+            text: (Bubbles.textRevision >= 0 ? Bubbles.visualErrorTitle(card.reason) : "")
             font.weight: 600
             wrapMode: Text.Wrap
         }

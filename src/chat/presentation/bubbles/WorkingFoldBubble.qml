@@ -25,7 +25,7 @@ Item {
                 y: 3
                 maximumWidth: parent.width - 32
                 boxed: true
-                title: (Bubbles.textRevision, Bubbles.workingSummary(root.messages))
+                title: Bubbles.textRevision >= 0 ? Bubbles.workingSummary(root.messages) : ""
                 expanded: root.expanded
                 leading: mark
                 onClicked: root.expanded = !root.expanded

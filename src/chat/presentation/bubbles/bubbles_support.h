@@ -12,8 +12,10 @@ namespace orvane {
 
 /// What the bubbles, tool groups and dialogs show, for QML: the texts of states, labels,
 /// titles and groupings, computed from ChatMessageView values (one, or a list). Texts follow
-/// the interface language; bindings read `textRevision` so that they are computed again when
-/// it changes.
+/// the interface language; bindings use `textRevision` so that they are computed again when
+/// it changes. They must use its value (`Bubbles.textRevision >= 0 ? text : ""`): a binding
+/// that only reads it and throws it away, as in `(Bubbles.textRevision, text)`, is compiled
+/// without the read and keeps the first language's text.
 class BubblesSupport : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Bubbles)

@@ -14,7 +14,10 @@ Rectangle {
     property string language
     property real fontPixelSize: 14
 
-    implicitHeight: header.height + scroller.implicitHeight + 8
+    /// Space inside the box above the header and below the code (and its scroll bar).
+    readonly property real inset: 6
+
+    implicitHeight: scroller.y + scroller.implicitHeight + inset
     radius: 8
     color: OrvaneTheme.tokens.insetSurface
     border.width: 1
@@ -23,7 +26,7 @@ Rectangle {
     Item {
         id: header
         x: 12
-        y: 6
+        y: root.inset
         width: root.width - 18
         height: Math.max(copyButton.implicitHeight, languageLabel.implicitHeight)
 
@@ -52,8 +55,9 @@ Rectangle {
 
     MarkdownHScroll {
         id: scroller
+        objectName: "markdownCodeScroller"
         x: 12
-        y: header.y + header.height + 4
+        y: header.y + header.height + 6
         width: root.width - 24
         height: implicitHeight
 

@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -548,6 +549,14 @@ void ProseDocument::insertMath(QTextCursor& cursor, const QString& tex, MathStyl
     if (style == MathStyle::Text)
         image.setVerticalAlignment(QTextCharFormat::AlignMiddle);
     cursor.insertImage(image);
+    // The text item loads its images when it is first asked for one, and with the threaded
+    // render loop that is the render thread building the text's nodes: Qt Quick's pixmap cache
+    // is then used from there, beside the interface thread. Asked here, each image is loaded
+    // on this thread. Only while the item's QML context lives: the loader needs its engine,
+    // which a delegate being released no longer has (and such an item is not drawn).
+    const QQmlContext* context = m_quickDocument ? qmlContext(m_quickDocument->parent()) : nullptr;
+    if (context && context->isValid() && context->engine())
+        cursor.document()->resource(QTextDocument::ImageResource, placed.url);
 }
 
 void ProseDocument::insertTable(QTextCursor& cursor, const MarkdownBlock& table, const QTextCharFormat& base, qsizetype topIndex)

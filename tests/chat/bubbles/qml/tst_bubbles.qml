@@ -160,6 +160,20 @@ Item {
                 Samples.useChinese(false)
             }
         }
+
+        // Texts computed in C++ follow a language switch while they are on screen, and back.
+        function test_shownTextsFollowTheLanguage() {
+            const fold = make(workingComponent, { messages: Samples.messages(["thinkingDone", "bashDone", "readFailed", "verify"]) })
+            const header = findChild(fold, "working-fold-header")
+            compare(header.title, "Reasoning  ·  Tool ×2  ·  Verified  ·  tried")
+            Samples.useChinese(true)
+            try {
+                tryCompare(header, "title", "推理过程  ·  工具 ×2  ·  已校验  ·  已尝试")
+            } finally {
+                Samples.useChinese(false)
+            }
+            tryCompare(header, "title", "Reasoning  ·  Tool ×2  ·  Verified  ·  tried")
+        }
     }
 
     Component { id: signalSpy; SignalSpy {} }

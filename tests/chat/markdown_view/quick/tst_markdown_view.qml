@@ -267,6 +267,30 @@ Item {
             return { light: light, dark: dark }
         }
 
+        // The code's last line keeps as much room to the box's bottom edge as the header has to
+        // its top edge, with and without a scroll bar below it.
+        function test_codeBlockInnerPadding_data() {
+            return [
+                { tag: "short", markdown: "```cpp\nint main()\n{\n}\n```" },
+                { tag: "wide", markdown: "```\n" + "x".repeat(400) + "\nlast\n```" },
+            ]
+        }
+        function test_codeBlockInnerPadding(data) {
+            const view = makeView(data.markdown)
+            waitComplete(view)
+            const block = delegates(view)[0].item
+            const text = findByName(block, "markdownCodeText")
+            const copy = findByName(block, "markdownCodeCopy")
+            verify(text && copy)
+            const headerTop = copy.mapToItem(block, 0, 0).y - (copy.parent.height - copy.height) / 2
+            const codeBottom = text.mapToItem(block, 0, text.height).y
+            const scroller = findByName(block, "markdownCodeScroller")
+            const below = block.height - (scroller.scrollable ? scroller.mapToItem(block, 0, scroller.height).y : codeBottom)
+            verify(headerTop >= 6, "room above the header: " + headerTop)
+            verify(below >= headerTop - 0.5, "room below the code " + below + ", above the header " + headerTop)
+            verify(codeBottom <= block.height - 6, "the last line ends at " + codeBottom + " of " + block.height)
+        }
+
         function test_themeSwitchRedrawsInTheNewColours() {
             // On a mid-grey backdrop the text's ink shows as near black or near white.
             OrvaneTheme.dark = false
