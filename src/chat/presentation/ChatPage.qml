@@ -401,6 +401,7 @@ OrvaneDesktopScaffold {
         sourceComponent: Component {
             OrvaneMenu {
                 objectName: "chat-export-menu"
+                title: qsTr("Export conversation")
                 OrvaneMenuItem {
                     objectName: "chat-export-markdown"
                     text: qsTr("Markdown…")
