@@ -74,7 +74,11 @@ QCoro::Task<int> changeSession(Engine& engine, const Invocation& inv)
 QCoro::Task<int> history(Engine& engine, const Invocation& inv)
 {
     const QString id = inv.arguments.value(0);
-    co_await engine.chat().resumeSession(id);
+    // Without its newest page there is nothing to print (a conversation that is not there, or
+    // the server failing): said, and not a success.
+    const TranscriptPageOutcome opened = co_await engine.chat().resumeSession(id);
+    if (opened.failure)
+        co_return report(opened.failure);
     SessionState* state = engine.chat().stateOf(id);
     std::exception_ptr failure;
     while (inv.all && state && state->olderCursor && !failure) {

@@ -166,6 +166,11 @@ private Q_SLOTS:
         QCOMPARE(asMember({ u"sessions"_s, u"--json"_s }).lines().first().value(u"title").toString(), u"Pinned one"_s);
         QCOMPARE(asMember({ u"delete"_s, id }).status, 0);
         QVERIFY(!asMember({ u"sessions"_s, u"--json"_s }).out.contains(id));
+        // The deleted conversation has no history: nothing printed, the reason said, no success.
+        const Result gone = asMember({ u"history"_s, id });
+        QVERIFY2(gone.status != 0, qPrintable(gone.err));
+        QVERIFY2(gone.out.isEmpty(), qPrintable(gone.out));
+        QVERIFY(!gone.err.trimmed().isEmpty());
     }
 
     // The whole conversation as Markdown: a heading per user and assistant message, reasoning

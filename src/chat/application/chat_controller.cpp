@@ -101,26 +101,27 @@ QString ChatController::startNewSession()
     return id;
 }
 
-QCoro::Task<void> ChatController::resumeSession(QString sessionId)
+QCoro::Task<TranscriptPageOutcome> ChatController::resumeSession(QString sessionId)
 {
     SessionState* existing = stateOf(sessionId);
     if (existing && existing->isStreaming()) {
         // Still streaming in the background: show it live, nothing to reload.
         activeSessionId.set(sessionId);
         registerActive(sessionId);
-        co_return;
+        co_return TranscriptPageOutcome {};
     }
     QPointer<SessionState> state = &ensureState(sessionId);
     activeSessionId.set(sessionId);
-    co_await m_loader->loadLatestInto(*state, sessionId);
+    const TranscriptPageOutcome loaded = co_await m_loader->loadLatestInto(*state, sessionId);
     if (!state)
-        co_return;
+        co_return loaded;
     registerActive(sessionId);
     try {
         m_transport.send(ResumeSessionEvent { sessionId, state->lastUuid });
     } catch (const TransportNotConnected&) {
         // The transport resumes the registered conversation after its next authentication.
     }
+    co_return loaded;
 }
 
 QCoro::Task<void> ChatController::refreshSession(QString sessionId)
@@ -140,11 +141,11 @@ QCoro::Task<void> ChatController::refreshActiveSession()
         co_await refreshSession(*id);
 }
 
-QCoro::Task<OlderPageOutcome> ChatController::loadOlderTranscript()
+QCoro::Task<TranscriptPageOutcome> ChatController::loadOlderTranscript()
 {
     SessionState* state = activeState();
     if (!state)
-        co_return OlderPageOutcome {};
+        co_return TranscriptPageOutcome {};
     const QString id = state->sessionId();
     co_return co_await m_loader->loadOlderInto(*state, id);
 }

@@ -64,12 +64,14 @@ public:
 
     /// Opens a new conversation. Throws TransportNotConnected after the local change.
     QString startNewSession();
-    QCoro::Task<void> resumeSession(QString sessionId);
+    /// Shows `sessionId`, loading its newest page unless it is streaming here. On a failure the
+    /// conversation shows what it held and the outcome holds the failure.
+    QCoro::Task<TranscriptPageOutcome> resumeSession(QString sessionId);
     QCoro::Task<void> refreshSession(QString sessionId);
     QCoro::Task<void> refreshActiveSession();
     /// Loads the page before the oldest message held. On a failure the conversation stays as
     /// it was and the outcome holds the failure.
-    QCoro::Task<OlderPageOutcome> loadOlderTranscript();
+    QCoro::Task<TranscriptPageOutcome> loadOlderTranscript();
     /// Appends the user message and a streaming placeholder, then sends. Throws
     /// TransportNotConnected after the local change.
     void sendUserMessage(const QString& text, const std::optional<ImageAttachment>& image = std::nullopt);

@@ -58,32 +58,35 @@ TranscriptLoader::TranscriptLoader(TranscriptApi& api, LastSeenStore& lastSeen)
 {
 }
 
-QCoro::Task<void> TranscriptLoader::loadLatestInto(SessionState& stateRef, QString sessionId)
+QCoro::Task<TranscriptPageOutcome> TranscriptLoader::loadLatestInto(SessionState& stateRef, QString sessionId)
 {
     QPointer<SessionState> state = &stateRef;
     const std::optional<QString> stored = m_lastSeen.read(sessionId);
     const std::optional<QString> noCursor;
     const Direction before = Direction::Before;
     std::optional<TranscriptPage> page;
+    std::exception_ptr failure;
     try {
         page = co_await m_api.page(sessionId, noCursor, before);
     } catch (const std::exception&) {
+        failure = std::current_exception();
     }
     if (!state)
-        co_return;
+        co_return TranscriptPageOutcome { failure };
     if (!page) {
         TranscriptMerge::keepLastSeenAfterFailure(*state, stored);
-        co_return;
+        co_return TranscriptPageOutcome { failure };
     }
     if (const auto seen = TranscriptMerge::mergeLatest(*state, *page, stored))
         m_lastSeen.write(sessionId, *seen);
+    co_return TranscriptPageOutcome {};
 }
 
-QCoro::Task<OlderPageOutcome> TranscriptLoader::loadOlderInto(SessionState& stateRef, QString sessionId)
+QCoro::Task<TranscriptPageOutcome> TranscriptLoader::loadOlderInto(SessionState& stateRef, QString sessionId)
 {
     QPointer<SessionState> state = &stateRef;
     if (!state->olderCursor || state->isLoadingOlder())
-        co_return OlderPageOutcome {};
+        co_return TranscriptPageOutcome {};
     state->setLoadingOlder(true);
     const std::optional<QString> cursor = state->olderCursor;
     const Direction before = Direction::Before;
@@ -95,11 +98,11 @@ QCoro::Task<OlderPageOutcome> TranscriptLoader::loadOlderInto(SessionState& stat
         failure = std::current_exception();
     }
     if (!state)
-        co_return OlderPageOutcome { failure };
+        co_return TranscriptPageOutcome { failure };
     if (page)
         TranscriptMerge::mergeOlder(*state, *page);
     state->setLoadingOlder(false);
-    co_return OlderPageOutcome { failure };
+    co_return TranscriptPageOutcome { failure };
 }
 
 QCoro::Task<bool> TranscriptLoader::applyTenantDelta(SessionState& stateRef, QString sessionId)

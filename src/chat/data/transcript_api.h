@@ -40,8 +40,8 @@ private:
 
 class SessionState;
 
-/// How a request for an older page ended.
-struct OlderPageOutcome {
+/// How a request for a page of the transcript ended.
+struct TranscriptPageOutcome {
     /// Null when the page was merged or there was none to load.
     std::exception_ptr failure;
 };
@@ -52,8 +52,8 @@ class TranscriptLoader {
 public:
     TranscriptLoader(TranscriptApi& api, LastSeenStore& lastSeen);
 
-    QCoro::Task<void> loadLatestInto(SessionState& state, QString sessionId);
-    QCoro::Task<OlderPageOutcome> loadOlderInto(SessionState& state, QString sessionId);
+    QCoro::Task<TranscriptPageOutcome> loadLatestInto(SessionState& state, QString sessionId);
+    QCoro::Task<TranscriptPageOutcome> loadOlderInto(SessionState& state, QString sessionId);
     /// True when new entries were appended.
     QCoro::Task<bool> applyTenantDelta(SessionState& state, QString sessionId);
 

@@ -172,7 +172,7 @@ private Q_SLOTS:
         ChatRig rig;
         rig.servePage(u"s1"_s, QJsonArray { entry(u"e2"_s, u"assistant"_s, u"answer"_s), entry(u"e1"_s, u"user"_s, u"question"_s) }, u"older"_s);
         rig.connect();
-        awaitVoid(rig.chat->resumeSession(u"s1"_s));
+        await(rig.chat->resumeSession(u"s1"_s));
         SessionState* state = rig.chat->activeState();
         QVERIFY(state);
         QCOMPARE(state->messages().size(), 2);
@@ -192,11 +192,11 @@ private Q_SLOTS:
         rig.connect();
         const QString id = rig.chat->startNewSession();
         rig.chat->sendUserMessage(u"long task"_s);
-        awaitVoid(rig.chat->resumeSession(u"s1"_s)); // switch away
+        await(rig.chat->resumeSession(u"s1"_s)); // switch away
         QTRY_COMPARE(rig.lastSent().value(u"sessionId").toString(), u"s1"_s);
         const int sent = rig.ws.received.size();
         const int loads = rig.http.requests().size();
-        awaitVoid(rig.chat->resumeSession(id)); // back to the one still streaming
+        await(rig.chat->resumeSession(id)); // back to the one still streaming
         QCOMPARE(rig.chat->activeSessionId.get(), std::optional<QString>(id));
         QTest::qWait(50);
         QCOMPARE(rig.ws.received.size(), sent);
@@ -208,7 +208,7 @@ private Q_SLOTS:
         ChatRig rig;
         rig.http.onRaw(u"/v1/sessions/s9/transcript"_s, 503, QByteArray(), QByteArray());
         rig.lastSeen->write(u"s9"_s, u"seen-before"_s);
-        awaitVoid(rig.chat->resumeSession(u"s9"_s)); // not connected: the send failure is ignored
+        await(rig.chat->resumeSession(u"s9"_s)); // not connected: the send failure is ignored
         QCOMPARE(rig.chat->activeState()->messages().size(), 0);
         QCOMPARE(rig.chat->activeState()->lastUuid, std::optional<QString>(u"seen-before"_s));
         QVERIFY_THROWS_EXCEPTION(TransportNotConnected, rig.chat->cancel());
