@@ -117,6 +117,11 @@ QString InteractiveVisualHost::kind() const
 
 QString InteractiveVisualHost::visualId() const { return m_package ? visualIdOf(*m_package) : QString(); }
 
+QString InteractiveVisualHost::title() const
+{
+    return m_package ? titleOf(*m_package).simplified().left(200) : QString();
+}
+
 QUrl InteractiveVisualHost::pageUrl() const
 {
     if (!m_package)
@@ -175,9 +180,10 @@ QString InteractiveVisualHost::bootScript(const QVariantMap& theme) const
         return {};
     const QString payload = QString::fromUtf8(bootPayload(*m_package));
     const QString id = jsonText(visualIdOf(*m_package));
-    return themeScript(theme) + u"\ntry { window.OrvaneVisualBoot(%1); } catch (e) {"
-                                u" if (window.orvaneHost) window.orvaneHost.callHandler('orvane_visual',"
-                                u" { visualId: %2, type: 'error', message: 'boot threw: ' + (e && e.message !== undefined ? e.message : e) }); }"_s.arg(payload, id);
+    // The document's title names the page for assistive technology, where the engine exposes it.
+    return themeScript(theme) + u"\ndocument.title = %1;"_s.arg(jsonText(title())) + u"\ntry { window.OrvaneVisualBoot(%1); } catch (e) {"
+                                                                                     u" if (window.orvaneHost) window.orvaneHost.callHandler('orvane_visual',"
+                                                                                     u" { visualId: %2, type: 'error', message: 'boot threw: ' + (e && e.message !== undefined ? e.message : e) }); }"_s.arg(payload, id);
 }
 
 QString InteractiveVisualHost::disposeScript() const

@@ -45,6 +45,8 @@ class InteractiveVisualHost : public QObject {
     /// "local", "chart" or "remote"; "" when the package was refused.
     Q_PROPERTY(QString kind READ kind NOTIFY packageChanged)
     Q_PROPERTY(QString visualId READ visualId NOTIFY packageChanged)
+    /// The package's title on one line, at most 200 characters; "" when refused or untitled.
+    Q_PROPERTY(QString title READ title NOTIFY packageChanged)
     /// What the view loads: the runtime page, or a remote package's own address.
     Q_PROPERTY(QUrl pageUrl READ pageUrl NOTIFY packageChanged)
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
@@ -73,6 +75,7 @@ public:
     void setLanguage(const QString& language);
     [[nodiscard]] QString kind() const;
     [[nodiscard]] QString visualId() const;
+    [[nodiscard]] QString title() const;
     [[nodiscard]] QUrl pageUrl() const;
     [[nodiscard]] bool ready() const { return m_ready; }
     [[nodiscard]] qreal height() const { return m_height; }
