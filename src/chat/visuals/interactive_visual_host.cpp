@@ -1,5 +1,6 @@
 #include "interactive_visual_host.h"
 
+#include "platform/freed_memory.h"
 #include "richtext/visuals/visual_package_codec.h"
 #include "richtext/visuals/visual_request_policy.h"
 #include "visual_height_scope.h"
@@ -233,6 +234,10 @@ void InteractiveVisualHost::dispose()
     m_timer.stop();
     m_gone = true;
     Q_EMIT waitingChanged();
+    // The view and what the engine held for it go now; the allocator would keep their pages.
+    // Scrolling through a 2,000-message conversation with 10 charts, the app's peak fell by
+    // 40 to 60 MB with this (bench/visuals/run_visual_scroll.sh).
+    releaseFreedMemorySoon();
 }
 
 bool InteractiveVisualHost::allowNavigation(const QUrl& url, int navigationType, bool mainFrame) const

@@ -104,7 +104,8 @@ public:
     Q_INVOKABLE [[nodiscard]] QString snapshotScript() const;
     /// What snapshotScript() returned: kept as this visual's last frame.
     Q_INVOKABLE void keepSnapshot(const QVariant& dataUrl);
-    /// The view goes: the timer stops and nothing the page still sends is heard.
+    /// The view goes: the timer stops, nothing the page still sends is heard, and the memory
+    /// freed with the view goes back to the system soon after.
     Q_INVOKABLE void dispose();
     /// Whether the view may go to `url`: only the loads the host makes itself (`navigationType`
     /// is the engine's: typed and other are programmatic loads). Everything else is cancelled
