@@ -82,6 +82,32 @@ std::optional<SeedConversationSpec> parseSeedConversation(const QString& text, Q
     return spec;
 }
 
+std::optional<SeedConversationSpec> parseSeedChartConversation(const QString& text, QString& error) {
+    const qsizetype first = text.indexOf(u':');
+    const qsizetype second = first < 0 ? -1 : text.indexOf(u':', first + 1);
+    const qsizetype third = second < 0 ? -1 : text.indexOf(u':', second + 1);
+    if (third < 0) {
+        error = u"--seed-chart-conversation expects EMAIL:MESSAGES:CHARTS:TITLE, got \"%1\""_s.arg(
+            text);
+        return std::nullopt;
+    }
+    // The rest is the plain form's, so its checks and messages apply unchanged.
+    auto spec = parseSeedConversation(text.left(second) + text.mid(third), error);
+    if (!spec) {
+        error.replace(u"--seed-conversation:"_s, u"--seed-chart-conversation:"_s);
+        return std::nullopt;
+    }
+    bool ok = false;
+    spec->charts = text.mid(second + 1, third - second - 1).trimmed().toInt(&ok);
+    const int answers = spec->messages / 2;
+    if (!ok || spec->charts < 1 || spec->charts > answers) {
+        error = u"--seed-chart-conversation: the number of charts must be 1 to %1 (one per answer)"_s
+                    .arg(answers);
+        return std::nullopt;
+    }
+    return spec;
+}
+
 bool parseKernelOptions(const QStringList& arguments, KernelOptions& options, QString& error) {
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Orvane local reference kernel"_s);
@@ -119,6 +145,9 @@ bool parseKernelOptions(const QStringList& arguments, KernelOptions& options, QS
         { u"seed-conversation"_s,
             u"Create a conversation of MESSAGES messages for an existing account (repeatable)."_s,
             u"email:messages:title"_s },
+        { u"seed-chart-conversation"_s,
+            u"Like --seed-conversation, with CHARTS of its answers carrying a chart (repeatable)."_s,
+            u"email:messages:charts:title"_s },
         { u"bench-rate"_s, u"Content deltas per second of \"/bench-stream\" (default 200)."_s,
             u"rate"_s },
         { u"bench-answer"_s, u"File with the answer of \"/bench-stream\" (default: built in)."_s,
@@ -291,6 +320,12 @@ bool parseKernelOptions(const QStringList& arguments, KernelOptions& options, QS
         options.signupTenant = parser.value(u"signup-tenant"_s);
     for (const QString& text : parser.values(u"seed-conversation"_s)) {
         const auto spec = parseSeedConversation(text, error);
+        if (!spec)
+            return false;
+        options.seedConversations.append(*spec);
+    }
+    for (const QString& text : parser.values(u"seed-chart-conversation"_s)) {
+        const auto spec = parseSeedChartConversation(text, error);
         if (!spec)
             return false;
         options.seedConversations.append(*spec);

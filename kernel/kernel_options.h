@@ -10,11 +10,13 @@
 namespace kernel {
 
 // A conversation made at start-up for benchmarks: `messages` transcript messages (user prompts
-// and assistant answers taking turns) owned by the account with `email`.
+// and assistant answers taking turns) owned by the account with `email`, `charts` of whose
+// answers carry a chart the way the demo's "/chart" answer does.
 struct SeedConversationSpec {
     QString email;
     int messages = 0;
     QString title;
+    int charts = 0;
 };
 
 // Everything the kernel can be told on its command line. There are no built-in secrets: the
@@ -72,6 +74,11 @@ struct KernelOptions {
 // Reads "EMAIL:MESSAGES:TITLE" (the title may hold colons); on failure returns nothing and fills
 // `error`.
 [[nodiscard]] std::optional<SeedConversationSpec> parseSeedConversation(
+    const QString& text, QString& error);
+
+// Reads "EMAIL:MESSAGES:CHARTS:TITLE": a seeded conversation with CHARTS chart answers (1 to one
+// per answer).
+[[nodiscard]] std::optional<SeedConversationSpec> parseSeedChartConversation(
     const QString& text, QString& error);
 
 // Parses argv; on failure returns false with a message for standard error.

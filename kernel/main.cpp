@@ -132,10 +132,14 @@ int main(int argc, char** argv) {
             return 2;
         }
         // Benchmark scripts read the ids from these lines (they come before "listening on").
-        for (const kernel::SeededConversation& conversation : *seeded)
-            std::printf("seeded conversation %s for %s: %d messages, \"%s\"\n",
+        for (const kernel::SeededConversation& conversation : *seeded) {
+            const QString charts = conversation.charts > 0
+                ? QStringLiteral("%1 charts, ").arg(conversation.charts)
+                : QString();
+            std::printf("seeded conversation %s for %s: %d messages, %s\"%s\"\n",
                 qPrintable(conversation.id), qPrintable(conversation.email),
-                conversation.messages, qPrintable(conversation.title));
+                conversation.messages, qPrintable(charts), qPrintable(conversation.title));
+        }
     }
 
     std::unique_ptr<kernel::Scenario> scenario;

@@ -4,6 +4,8 @@
 
 #include <QCryptographicHash>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QUuid>
@@ -134,6 +136,33 @@ QString codeBlock(int index) {
     return u"A short example:\n\n"_s + blocks[index % blocks.size()] + u"\n\n"_s;
 }
 
+// A chart in a "visualpackage" fence, as the demo's "/chart" answer carries one: made-up figures
+// for the topic, as bars or a line.
+QString chart(QRandomGenerator& random, const QString& visualId, const QString& topic, int number) {
+    QJsonArray labels;
+    QJsonArray values;
+    const int points = 4 + random.bounded(5);
+    for (int i = 0; i < points; ++i) {
+        labels.append(u"P%1"_s.arg(i + 1));
+        values.append(10 + random.bounded(190));
+    }
+    const bool line = number % 2 == 1;
+    const QJsonObject option {
+        { u"xAxis"_s, QJsonObject { { u"type"_s, u"category"_s }, { u"data"_s, labels } } },
+        { u"yAxis"_s, QJsonObject { { u"type"_s, u"value"_s } } },
+        { u"tooltip"_s, QJsonObject {} },
+        { u"series"_s,
+            QJsonArray { QJsonObject { { u"type"_s, line ? u"line"_s : u"bar"_s },
+                { u"name"_s, topic }, { u"data"_s, values } } } },
+    };
+    const QJsonObject package { { u"kind"_s, u"echarts_spec"_s }, { u"runtimeVersion"_s, 2 },
+        { u"visualId"_s, visualId }, { u"title"_s, u"Figures for %1"_s.arg(topic) },
+        { u"estimatedHeight"_s, 300 }, { u"option"_s, option } };
+    return u"Here are the figures for %1 as a chart:\n\n```visualpackage\n"_s.arg(topic)
+        + QString::fromUtf8(QJsonDocument(package).toJson(QJsonDocument::Compact))
+        + u"\n```\n\n"_s;
+}
+
 // Fills "%1" with the topic and "%2" with another one; a form may use either, both or neither.
 QString fillIn(QString form, const QString& topic, const QString& other) {
     return form.replace(u"%1"_s, topic).replace(u"%2"_s, other);
@@ -175,11 +204,15 @@ struct Extras {
     QList<int> formulas; // formula numbers; every third (from the second) is display math
     int tables = 0;
     QList<int> codeBlocks;
+    int chart = -1; // the chart's number, or none
 };
 
 QString answer(QRandomGenerator& random, const QString& topic, const QString& other,
-    const Extras& extras) {
+    const Extras& extras, const QString& conversationId) {
     QString out = paragraph(random, topic, other);
+    if (extras.chart >= 0)
+        out += chart(random, u"seed-%1-chart-%2"_s.arg(conversationId.left(8)).arg(extras.chart + 1),
+            topic, extras.chart);
     for (const int formula : extras.formulas) {
         if (formula % 3 == 1) {
             out += u"The relation to keep in mind is\n\n"_s
@@ -218,10 +251,13 @@ int slot(int item, int count, int answers) {
 }
 
 QString seedId(const SeedConversationSpec& spec, int occurrence) {
-    const QString name = u"%1\n%2\n%3\n%4"_s.arg(spec.email.toLower())
-                             .arg(spec.messages)
-                             .arg(spec.title)
-                             .arg(occurrence);
+    QString name = u"%1\n%2\n%3\n%4"_s.arg(spec.email.toLower())
+                       .arg(spec.messages)
+                       .arg(spec.title)
+                       .arg(occurrence);
+    // Conversations without charts keep the ids they always had.
+    if (spec.charts > 0)
+        name += u"\ncharts %1"_s.arg(spec.charts);
     return QUuid::createUuidV5(kSeedNamespace, name).toString(QUuid::WithoutBraces);
 }
 
@@ -248,7 +284,7 @@ struct Timeline {
 
 // Writes the transcript; returns the first prompt and the time of the last message.
 std::pair<QString, qint64> fill(KernelStore& store, const QString& conversationId, int messages,
-    QRandomGenerator& random, const Timeline& timeline) {
+    int charts, QRandomGenerator& random, const Timeline& timeline) {
     const int answers = messages / 2;
     QList<Extras> extras(answers);
     const int formulas = scaled(kFormulasPer2000, messages, answers);
@@ -260,6 +296,8 @@ std::pair<QString, qint64> fill(KernelStore& store, const QString& conversationI
     const int codeBlocks = scaled(kCodeBlocksPer2000, messages, answers);
     for (int i = 0; i < codeBlocks; ++i)
         extras[slot(i, codeBlocks, answers)].codeBlocks.append(i);
+    for (int i = 0; i < charts; ++i)
+        extras[slot(i, charts, answers)].chart = i;
 
     QString parent, firstPrompt;
     qsizetype promptForm = random.bounded(promptForms().size());
@@ -293,7 +331,7 @@ std::pair<QString, qint64> fill(KernelStore& store, const QString& conversationI
                 firstPrompt = text;
             entry.message = QJsonObject { { u"role"_s, u"user"_s }, { u"content"_s, text } };
         } else {
-            entry.message = assistantMessage(answer(random, topic, other, extras[exchange]));
+            entry.message = assistantMessage(answer(random, topic, other, extras[exchange], conversationId));
         }
         store.appendEntry(entry);
         parent = entry.uuid;
@@ -314,7 +352,10 @@ std::optional<QList<SeededConversation>> seedConversations(KernelStore& store,
                         .arg(spec.email);
             return std::nullopt;
         }
-        const QString key = u"%1:%2:%3"_s.arg(spec.email.toLower()).arg(spec.messages).arg(spec.title);
+        const QString key = u"%1:%2:%3:%4"_s.arg(spec.email.toLower())
+                                .arg(spec.messages)
+                                .arg(spec.charts)
+                                .arg(spec.title);
         const QString id = seedId(spec, occurrences[key]++);
         // The same spec gives the same text, whatever else is on the command line.
         const QByteArray digest = QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha256);
@@ -338,11 +379,11 @@ std::optional<QList<SeededConversation>> seedConversations(KernelStore& store,
             error = u"--seed-conversation: could not create %1"_s.arg(id);
             return std::nullopt;
         }
-        const auto [firstPrompt, lastMs] = fill(store, id, spec.messages, random, timeline);
+        const auto [firstPrompt, lastMs] = fill(store, id, spec.messages, spec.charts, random, timeline);
         store.touchConversation(id, lastMs, firstPrompt.left(200));
         store.commitBatch();
         store.refreshMessageCount(id);
-        out.append(SeededConversation { id, identity->email, spec.messages, spec.title });
+        out.append(SeededConversation { id, identity->email, spec.messages, spec.title, spec.charts });
     }
     return out;
 }

@@ -15,6 +15,7 @@ struct SeededConversation {
     QString email;
     int messages = 0;
     QString title;
+    int charts = 0;
 };
 
 // Creates the conversations asked for with --seed-conversation, stored exactly as real turns
@@ -23,7 +24,9 @@ struct SeededConversation {
 // line gives the same ids; a conversation with that id is replaced, so every start begins from
 // the same state. The answers mix prose with formulas, tables and code blocks: per 2,000
 // messages 200 formulas, 50 tables and 50 code blocks, at least one of each when there is an
-// answer at all. Fails on an unknown account.
+// answer at all. A spec with charts has that many answers, spread evenly, that show an ECharts
+// chart in a "visualpackage" fence between their paragraphs, each with a visual id of its own.
+// Fails on an unknown account.
 [[nodiscard]] std::optional<QList<SeededConversation>> seedConversations(KernelStore& store,
     const QList<SeedConversationSpec>& specs, qint64 nowMs, QString& error);
 

@@ -4,9 +4,9 @@
 //   bench_visual_memory [N…]        (default 1 3 5)
 // Run it under Xvfb; as root with QTWEBENGINE_DISABLE_SANDBOX=1. Engine switches to compare
 // (QTWEBENGINE_CHROMIUM_FLAGS): --renderer-process-limit=1, --process-per-site.
-#include <QDir>
+#include "process_tree_memory.h"
+
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -17,53 +17,11 @@
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <cstdio>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using orvane::bench::treePssMb;
 
 namespace {
-
-/// PSS in kB of one process, from smaps_rollup (0 when it is gone).
-double pssKb(const QString& pid)
-{
-    QFile rollup(u"/proc/"_s + pid + u"/smaps_rollup"_s);
-    if (!rollup.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : rollup.readAll().split('\n')) {
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').value(0).toDouble();
-    }
-    return 0;
-}
-
-QString parentOf(const QString& pid)
-{
-    QFile stat(u"/proc/"_s + pid + u"/stat"_s);
-    if (!stat.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    return QString::fromLatin1(text.mid(close + 2).split(' ').value(1));
-}
-
-/// This process and all its descendants: PSS in MB and how many processes.
-std::pair<double, int> treePssMb()
-{
-    const QString self = QString::number(getpid());
-    const QStringList pids = QDir(u"/proc"_s).entryList(QDir::Dirs).filter(QRegularExpression(u"^\\d+$"_s));
-    double total = 0;
-    int count = 0;
-    for (const QString& pid : pids) {
-        for (QString at = pid; !at.isEmpty() && at != u"0"_s && at != u"1"_s; at = parentOf(at)) {
-            if (at == self) {
-                total += pssKb(pid);
-                ++count;
-                break;
-            }
-        }
-    }
-    return { total / 1024.0, count };
-}
 
 QByteArray sceneFor(int count)
 {
@@ -101,7 +59,8 @@ int main(int argc, char** argv)
         QQuickWindow window;
         window.resize(1000, 800);
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        if (!QTest::qWaitForWindowExposed(&window))
+            return 1;
         QQmlComponent component(&engine);
         component.setData(sceneFor(count), QUrl(u"qrc:/bench_visuals.qml"_s));
         QElapsedTimer clock;

@@ -5,8 +5,10 @@
 #include "kernel_harness.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,6 +53,16 @@ QString assistantText(const QJsonObject& entry) {
     QString out;
     for (const QJsonValue& block : entry.value(u"message"_s).toObject().value(u"content"_s).toArray())
         out += block.toObject().value(u"text"_s).toString();
+    return out;
+}
+
+// The packages of the "visualpackage" fences in a text.
+QList<QJsonObject> chartPackagesOf(const QString& text) {
+    static const QRegularExpression fence(
+        u"^```visualpackage\n(.*)\n```$"_s, QRegularExpression::MultilineOption);
+    QList<QJsonObject> out;
+    for (auto it = fence.globalMatch(text); it.hasNext();)
+        out.append(QJsonDocument::fromJson(it.next().captured(1).toUtf8()).object());
     return out;
 }
 
@@ -209,6 +221,69 @@ private Q_SLOTS:
         }
     }
 
+    // Chart answers carry a package the app shows as a chart, each with a visual id of its own,
+    // spread over the whole conversation; the plain form of the same spec is another
+    // conversation without charts.
+    void chartConversationsHoldTheirCharts_data() {
+        QTest::addColumn<int>("messages");
+        QTest::addColumn<int>("charts");
+        QTest::newRow("2000 with 10") << 2000 << 10;
+        QTest::newRow("a chart in every answer") << 6 << 3;
+        QTest::newRow("one") << 2 << 1;
+    }
+
+    void chartConversationsHoldTheirCharts() {
+        QFETCH(int, messages);
+        QFETCH(int, charts);
+        KernelProcess kernel;
+        const QString spec = u"%1:%2:%3:Charts: seeded"_s.arg(kMemberEmail).arg(messages);
+        QVERIFY2(kernel.start({ u"--seed-chart-conversation"_s, spec.arg(charts),
+                     u"--seed-conversation"_s,
+                     u"%1:%2:Charts: seeded"_s.arg(kMemberEmail).arg(messages) }),
+            qPrintable(kernel.errorOutput()));
+        const QStringList ids = seededIds(kernel.startOutput());
+        QCOMPARE(ids.size(), 2);
+        QVERIFY(ids.at(0) != ids.at(1));
+        const QRegularExpression withCharts(u"^seeded conversation (\\S+) for \\S+: %1 messages, %2 charts, \"Charts: seeded\"$"_s
+                                                .arg(messages)
+                                                .arg(charts),
+            QRegularExpression::MultilineOption);
+        const QString chartsId = withCharts.match(kernel.startOutput()).captured(1);
+        QVERIFY2(ids.contains(chartsId), qPrintable(kernel.startOutput()));
+        const QString plainId = ids.at(1 - ids.indexOf(chartsId));
+        Rest rest(kernel.baseUrl());
+        const QString token = rest.token(kMemberEmail);
+
+        QList<int> chartAnswers;
+        QSet<QString> visualIds;
+        const QList<QJsonObject> all = readBackwards(rest, token, chartsId);
+        QCOMPARE(all.size(), messages);
+        for (int i = 1; i < all.size(); i += 2) {
+            const QList<QJsonObject> packages = chartPackagesOf(assistantText(all[i]));
+            QVERIFY(packages.size() <= 1);
+            if (packages.isEmpty())
+                continue;
+            const QJsonObject& package = packages.first();
+            QCOMPARE(package.value(u"kind"_s).toString(), u"echarts_spec"_s);
+            QVERIFY(!package.value(u"title"_s).toString().isEmpty());
+            QVERIFY(package.value(u"estimatedHeight"_s).toDouble() > 0);
+            QCOMPARE(package.value(u"option"_s).toObject().value(u"series"_s).toArray().size(), 1);
+            visualIds.insert(package.value(u"visualId"_s).toString());
+            chartAnswers.append(i / 2);
+        }
+        QCOMPARE(chartAnswers.size(), charts);
+        QCOMPARE(visualIds.size(), charts);
+        // Evenly spread: the first and the last within one stretch of the ends.
+        const int stretch = (messages / 2) / charts;
+        QVERIFY2(chartAnswers.first() < stretch && chartAnswers.last() >= messages / 2 - stretch,
+            qPrintable(u"chart answers %1 … %2"_s.arg(chartAnswers.first()).arg(chartAnswers.last())));
+
+        for (const QJsonObject& entry : readBackwards(rest, token, plainId)) {
+            if (entry.value(u"type"_s).toString() == u"assistant"_s)
+                QVERIFY(chartPackagesOf(assistantText(entry)).isEmpty());
+        }
+    }
+
     // The same command line gives the same ids, and a restart puts the conversation back as it
     // was seeded even after turns were added to it.
     void seedingIsRepeatable() {
@@ -271,6 +346,19 @@ private Q_SLOTS:
             << QStringList { seed, kMemberEmail + u":10:"_s + QString(201, u'x') } << u"title"_s;
         QTest::newRow("unknown account")
             << QStringList { seed, u"nobody@example.test:10:Title"_s } << u"no account"_s;
+        const QString charts = u"--seed-chart-conversation"_s;
+        QTest::newRow("charts: no count") << QStringList { charts, kMemberEmail + u":10:Title"_s }
+                                          << u"EMAIL:MESSAGES:CHARTS:TITLE"_s;
+        QTest::newRow("charts: not a number")
+            << QStringList { charts, kMemberEmail + u":10:some:Title"_s } << u"number of charts"_s;
+        QTest::newRow("charts: zero") << QStringList { charts, kMemberEmail + u":10:0:Title"_s }
+                                      << u"number of charts must be 1 to 5"_s;
+        QTest::newRow("charts: more than answers")
+            << QStringList { charts, kMemberEmail + u":11:6:Title"_s }
+            << u"number of charts must be 1 to 5"_s;
+        QTest::newRow("charts: bad message count")
+            << QStringList { charts, kMemberEmail + u":0:1:Title"_s }
+            << u"--seed-chart-conversation: the number of messages"_s;
         QTest::newRow("negative rate") << QStringList { u"--bench-rate"_s, u"-1"_s }
                                        << u"--bench-rate"_s;
         QTest::newRow("rate not a number") << QStringList { u"--bench-rate"_s, u"fast"_s }

@@ -91,9 +91,9 @@ private Q_SLOTS:
         QCOMPARE(bootPayload(local),
             j("{'visualId':'v1','html':'<div id=\\\"a\\\"></div></script>','css':'div{}','js':'report()',"
               "'data':{'n':1},'interactions':['hover','zoom'],'theme':{}}"));
-        const EChartsVisualPackage chart { u"c1"_s, 320, QJsonObject { { u"series"_s, QJsonArray {} } } };
+        const EChartsVisualPackage chart { u"c1"_s, 320, QJsonObject { { u"series"_s, QJsonArray {} } }, {} };
         QCOMPARE(bootPayload(chart), j("{'visualId':'c1','kind':'echarts_spec','option':{'series':[]},'estimatedHeight':320}"));
-        QVERIFY(bootPayload(RemoteVisualPackage { u"r"_s, 800, QUrl(u"https://x/"_s) }).isEmpty());
+        QVERIFY(bootPayload(RemoteVisualPackage { u"r"_s, 800, QUrl(u"https://x/"_s), {} }).isEmpty());
     }
 
     void heightsAreClampedAndSmallChangesIgnored_data()
@@ -119,7 +119,7 @@ private Q_SLOTS:
         QFETCH(double, maxHeight);
         QFETCH(double, reported);
         QFETCH(double, expected);
-        VisualPackage package = EChartsVisualPackage { u"c"_s, 300, {} };
+        VisualPackage package = EChartsVisualPackage { u"c"_s, 300, {}, {} };
         if (local) {
             LocalVisualPackage p;
             p.minHeight = minHeight;

@@ -112,6 +112,7 @@ private Q_SLOTS:
         QVERIFY(!result.isFailure());
         const auto& local = std::get<LocalVisualPackage>(result.package());
         QCOMPARE(local.visualId, u"v1"_s);
+        QCOMPARE(titleOf(result.package()), u"T"_s);
         QCOMPARE(local.estimatedHeight, 320.0);
         QCOMPARE(local.minHeight, 80.0);
         QCOMPARE(local.maxHeight, 1200.0);
@@ -140,11 +141,13 @@ private Q_SLOTS:
         QVERIFY(!chart.isFailure());
         QCOMPARE(std::get<EChartsVisualPackage>(chart.package()).estimatedHeight, 300.5);
         QVERIFY(std::get<EChartsVisualPackage>(chart.package()).option.contains(u"series"_s));
+        QCOMPARE(titleOf(chart.package()), u"T"_s);
 
         const auto remote = VisualPackageCodec::parse(text(remotePackage(allowed())));
         QVERIFY(!remote.isFailure());
         QCOMPARE(std::get<RemoteVisualPackage>(remote.package()).url, QUrl(allowed()));
         QCOMPARE(visualIdOf(remote.package()), u"r1"_s);
+        QCOMPARE(titleOf(remote.package()), u"T"_s);
     }
 
     void legacyUrl()

@@ -41,6 +41,13 @@ Item {
         : !webContentAllowed ? qsTr("Web content is off because the app runs without a sandbox (for example as root).")
         : ""
 
+    /// What a screen reader calls the visual: its kind, and its title when it has one. The web
+    /// view's own node stays unnamed in the accessibility tree (the engine names it only when
+    /// its accessibility is switched on), so the frame around it carries the name.
+    readonly property string accessibleName: host.kind === "chart"
+        ? (host.title.length > 0 ? qsTr("Chart: %1").arg(host.title) : qsTr("Chart"))
+        : (host.title.length > 0 ? qsTr("Interactive graphic: %1").arg(host.title) : qsTr("Interactive graphic"))
+
     objectName: "interactive-visual-inline"
     implicitWidth: 480
     implicitHeight: failed ? cardLoader.implicitHeight : host.height
@@ -67,39 +74,47 @@ Item {
             list.contentY = next
     }
 
-    Loader {
-        id: viewLoader
-        objectName: "visual-view-loader"
+    // The live view, or the frozen image in its place, under one name.
+    Item {
+        id: frame
+        objectName: "visual-frame"
         width: inline.width
         height: host.height
         visible: !inline.failed
-        active: inline.webViewReady && host.errorReason.length === 0
-        source: "VisualWebView.qml"
-        onLoaded: item.host = host
-    }
+        Accessible.role: Accessible.Graphic
+        Accessible.name: inline.accessibleName
 
-    // A chart seen before in this run: its last frame at once, until the live view is ready.
-    Image {
-        id: snapshot
-        objectName: "visual-snapshot"
-        width: inline.width
-        height: host.height
-        visible: !inline.failed && !host.ready && host.hasSnapshot
-        source: host.hasSnapshot ? host.snapshotSource : ""
-        fillMode: Image.PreserveAspectFit
-        horizontalAlignment: Image.AlignLeft
-        verticalAlignment: Image.AlignTop
-        cache: false
-        Accessible.ignored: true
-    }
+        Loader {
+            id: viewLoader
+            objectName: "visual-view-loader"
+            anchors.fill: parent
+            active: inline.webViewReady && host.errorReason.length === 0
+            source: "VisualWebView.qml"
+            onLoaded: item.host = host
+        }
 
-    OrvaneBusyIndicator {
-        objectName: "visual-progress"
-        anchors.centerIn: viewLoader
-        size: 24
-        strokeWidth: 2
-        running: viewLoader.active && !host.ready && !snapshot.visible
-        visible: running
+        // A chart seen before in this run: its last frame at once, until the live view is ready.
+        Image {
+            id: snapshot
+            objectName: "visual-snapshot"
+            anchors.fill: parent
+            visible: !host.ready && host.hasSnapshot
+            source: host.hasSnapshot ? host.snapshotSource : ""
+            fillMode: Image.PreserveAspectFit
+            horizontalAlignment: Image.AlignLeft
+            verticalAlignment: Image.AlignTop
+            cache: false
+            Accessible.ignored: true
+        }
+
+        OrvaneBusyIndicator {
+            objectName: "visual-progress"
+            anchors.centerIn: parent
+            size: 24
+            strokeWidth: 2
+            running: viewLoader.active && !host.ready && !snapshot.visible
+            visible: running
+        }
     }
 
     Loader {

@@ -38,8 +38,6 @@ WebEngineView {
     settings.showScrollBars: false
     settings.errorPageEnabled: false
     settings.linksIncludedInFocusChain: false
-    Accessible.role: Accessible.Graphic
-    Accessible.name: qsTr("Interactive graphic")
 
     /// The theme's colours for the page: text, lines, surfaces and a chart palette.
     function themeColours() {

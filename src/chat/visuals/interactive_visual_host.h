@@ -45,6 +45,8 @@ class InteractiveVisualHost : public QObject {
     /// "local", "chart" or "remote"; "" when the package was refused.
     Q_PROPERTY(QString kind READ kind NOTIFY packageChanged)
     Q_PROPERTY(QString visualId READ visualId NOTIFY packageChanged)
+    /// The package's title on one line, at most 200 characters; "" when refused or untitled.
+    Q_PROPERTY(QString title READ title NOTIFY packageChanged)
     /// What the view loads: the runtime page, or a remote package's own address.
     Q_PROPERTY(QUrl pageUrl READ pageUrl NOTIFY packageChanged)
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
@@ -73,6 +75,7 @@ public:
     void setLanguage(const QString& language);
     [[nodiscard]] QString kind() const;
     [[nodiscard]] QString visualId() const;
+    [[nodiscard]] QString title() const;
     [[nodiscard]] QUrl pageUrl() const;
     [[nodiscard]] bool ready() const { return m_ready; }
     [[nodiscard]] qreal height() const { return m_height; }
@@ -101,7 +104,8 @@ public:
     Q_INVOKABLE [[nodiscard]] QString snapshotScript() const;
     /// What snapshotScript() returned: kept as this visual's last frame.
     Q_INVOKABLE void keepSnapshot(const QVariant& dataUrl);
-    /// The view goes: the timer stops and nothing the page still sends is heard.
+    /// The view goes: the timer stops, nothing the page still sends is heard, and the memory
+    /// freed with the view goes back to the system soon after.
     Q_INVOKABLE void dispose();
     /// Whether the view may go to `url`: only the loads the host makes itself (`navigationType`
     /// is the engine's: typed and other are programmatic loads). Everything else is cancelled

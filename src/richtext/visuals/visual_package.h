@@ -20,6 +20,8 @@ struct LocalVisualPackage {
     double minHeight = 80;
     double maxHeight = 1200;
     QSet<QString> interactions;
+    /// The package's "title": what assistive technology names the visual by.
+    QString title;
 
     friend bool operator==(const LocalVisualPackage&, const LocalVisualPackage&) = default;
 };
@@ -29,6 +31,7 @@ struct RemoteVisualPackage {
     QString visualId;
     double estimatedHeight = 0;
     QUrl url;
+    QString title;
 
     friend bool operator==(const RemoteVisualPackage&, const RemoteVisualPackage&) = default;
 };
@@ -38,6 +41,7 @@ struct EChartsVisualPackage {
     QString visualId;
     double estimatedHeight = 0;
     QJsonObject option;
+    QString title;
 
     friend bool operator==(const EChartsVisualPackage&, const EChartsVisualPackage&) = default;
 };
@@ -46,6 +50,7 @@ using VisualPackage = std::variant<LocalVisualPackage, RemoteVisualPackage, ECha
 
 [[nodiscard]] QString visualIdOf(const VisualPackage& package);
 [[nodiscard]] double estimatedHeightOf(const VisualPackage& package);
+[[nodiscard]] QString titleOf(const VisualPackage& package);
 
 /// Why a package was refused, in the order the checks run.
 enum class VisualPackageRejection {

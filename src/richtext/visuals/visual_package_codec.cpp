@@ -82,6 +82,7 @@ bool isStringList(const QJsonValue& value)
 struct Common {
     QString visualId;
     double estimatedHeight = 0;
+    QString title;
 };
 std::optional<Common> readCommon(const QJsonObject& json)
 {
@@ -90,7 +91,7 @@ std::optional<Common> readCommon(const QJsonObject& json)
     const QJsonValue height = json.value("estimatedHeight"_L1);
     if (!visualId.isString() || !title.isString() || !height.isDouble())
         return std::nullopt;
-    return Common { visualId.toString(), height.toDouble() };
+    return Common { visualId.toString(), height.toDouble(), title.toString() };
 }
 
 /// Optional members may be absent or null; present with another type is a schema error.
@@ -107,6 +108,7 @@ VisualPackageParseResult readLocal(const QJsonObject& json)
     LocalVisualPackage package;
     package.visualId = common->visualId;
     package.estimatedHeight = common->estimatedHeight;
+    package.title = common->title;
     package.html = html.toString();
     package.css = css.toString();
     package.js = js.toString();
@@ -137,7 +139,7 @@ VisualPackageParseResult readECharts(const QJsonObject& json)
     const std::optional<Common> common = readCommon(json);
     if (!common)
         return Rejection::schemaInvalid;
-    return VisualPackage(EChartsVisualPackage { common->visualId, common->estimatedHeight, option.toObject() });
+    return VisualPackage(EChartsVisualPackage { common->visualId, common->estimatedHeight, option.toObject(), common->title });
 }
 
 VisualPackageParseResult readRemote(const QJsonObject& json)
@@ -153,7 +155,7 @@ VisualPackageParseResult readRemote(const QJsonObject& json)
     const std::optional<Common> common = readCommon(json);
     if (!common)
         return Rejection::schemaInvalid;
-    return VisualPackage(RemoteVisualPackage { common->visualId, common->estimatedHeight, url });
+    return VisualPackage(RemoteVisualPackage { common->visualId, common->estimatedHeight, url, common->title });
 }
 
 /// A stable decimal hash of the URL text (32-bit FNV-1a over its UTF-8).
@@ -207,7 +209,7 @@ VisualPackageParseResult VisualPackageCodec::parseLegacyHtmlUrl(const QString& t
         return Rejection::schemaInvalid;
     if (!isOnAllowedOrigin(url))
         return Rejection::forbiddenOrigin;
-    return VisualPackage(RemoteVisualPackage { u"legacy-"_s + legacyHash(trimmed), 800, url });
+    return VisualPackage(RemoteVisualPackage { u"legacy-"_s + legacyHash(trimmed), 800, url, QString() });
 }
 
 QString visualIdOf(const VisualPackage& package)
@@ -218,6 +220,11 @@ QString visualIdOf(const VisualPackage& package)
 double estimatedHeightOf(const VisualPackage& package)
 {
     return std::visit([](const auto& p) { return p.estimatedHeight; }, package);
+}
+
+QString titleOf(const VisualPackage& package)
+{
+    return std::visit([](const auto& p) { return p.title; }, package);
 }
 
 QString rejectionName(VisualPackageRejection rejection)

@@ -2,6 +2,7 @@
 // timer, its heights, the navigations it lets through and the scripts it hands the page.
 #include "chat/visuals/interactive_visual_host.h"
 #include "chat/visuals/visual_runtime_assets.h"
+#include "platform/freed_memory.h"
 #include "richtext/visuals/visual_package_codec.h"
 #include "richtext/visuals/visual_request_policy.h"
 
@@ -182,6 +183,25 @@ private Q_SLOTS:
         QVERIFY(host.errorReason().isEmpty());
     }
 
+    // Views that go together give their memory back once, a moment after the last of them.
+    void disposedViewsGiveTheirMemoryBackOnce()
+    {
+#if !defined(__GLIBC__)
+        QSKIP("only the GNU C library can hand freed pages back");
+#endif
+        const int before = freedMemoryReleases();
+        InteractiveVisualHost chart;
+        chart.setSource(chartPackage());
+        InteractiveVisualHost local;
+        local.setSource(localPackage());
+        chart.dispose();
+        local.dispose();
+        QCOMPARE(freedMemoryReleases(), before);
+        QTRY_COMPARE_WITH_TIMEOUT(freedMemoryReleases(), before + 1, 5000);
+        QTest::qWait(1500);
+        QCOMPARE(freedMemoryReleases(), before + 1);
+    }
+
     void theBridgeObjectOnlyPassesTheVisualHandler()
     {
         InteractiveVisualHost host;
@@ -262,6 +282,13 @@ private Q_SLOTS:
         QVERIFY(boot.contains(u"window.OrvaneVisualBoot({\"visualId\":\"c1\",\"kind\":\"echarts_spec\""_s));
         QVERIFY(boot.contains(u"'boot threw: '"_s));
         QVERIFY(boot.contains(u"\"type\":\"theme\""_s));
+        QVERIFY(boot.contains(u"document.title = \"t\";"_s));
+        // The title is text to the page, whatever it holds.
+        InteractiveVisualHost quoted;
+        QJsonObject package = QJsonDocument::fromJson(chartPackage().toUtf8()).object();
+        package.insert(u"title"_s, u"a\"b'</script>\n\\"_s);
+        quoted.setSource(QString::fromUtf8(QJsonDocument(package).toJson(QJsonDocument::Compact)));
+        QVERIFY(quoted.bootScript({}).contains(u"document.title = \"a\\\"b'</script> \\\\\";"_s));
         QCOMPARE(host.disposeScript(), u"try { window.OrvaneVisualCommand({ visualId: \"c1\", type: 'dispose' }); } catch (e) {}"_s);
 
         InteractiveVisualHost remote;

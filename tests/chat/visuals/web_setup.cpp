@@ -3,7 +3,9 @@
 // and the clipboard the page must not read.
 #include "platform/web_sandbox.h"
 #include "richtext/visuals/visual_package_codec.h"
+#include "support/quick_language.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQmlContext>
@@ -40,6 +42,17 @@ public:
     Q_INVOKABLE QString allowedHost() const { return orvane::visuals::VisualPackageCodec::allowedOriginHost(); }
     Q_INVOKABLE void setClipboard(const QString& text) { QGuiApplication::clipboard()->setText(text); }
     Q_INVOKABLE QString clipboard() const { return QGuiApplication::clipboard()->text(); }
+    /// Chinese texts (true) or English (false), as when the user switches language.
+    Q_INVOKABLE void useChinese(bool chinese) { language.useChinese(chinese); }
+    /// What assistive technology reads of `item`: "<role> <name>", the role as QAccessible's
+    /// number (what the AT-SPI bridge serves).
+    Q_INVOKABLE QString accessible(QObject* item) const
+    {
+        QAccessibleInterface* node = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+        return node ? QString::number(node->role()) + u' ' + node->text(QAccessible::Name) : QString();
+    }
+    orvane::test::QuickLanguage language;
+
     Q_INVOKABLE void setSandboxMissing(bool missing)
     {
         orvane::overrideWebSandbox(missing ? orvane::WebSandbox::missing : orvane::WebSandbox::disabledByUser);
@@ -71,6 +84,7 @@ public Q_SLOTS:
     {
         engine->addImportPath(u"qrc:/"_s);
         engine->rootContext()->setContextProperty(u"visualTest"_s, &m_hooks);
+        m_hooks.language.setEngine(engine);
     }
 
 private:

@@ -83,6 +83,7 @@ Item {
 
         function cleanup() {
             visualTest.setSandboxMissing(false)
+            visualTest.useChinese(false)
         }
 
         function test_aChartBootsReportsItsHeightAndSaysReady() {
@@ -123,6 +124,45 @@ Item {
             ready(local)
             wait(1800)
             verify(!local.host.hasSnapshot)
+        }
+
+        // The web view's own node reads "document web ''" over AT-SPI on this engine whatever the
+        // page does (its content is exposed only with QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY), so
+        // the frame around the view and the frozen image carries the name; the page's title says
+        // the same for when the engine does expose it.
+        function test_theVisualIsNamedForScreenReaders_data() {
+            const option = { xAxis: { data: ["a"] }, yAxis: {}, series: [{ type: "bar", data: [1] }] }
+            const chart = (id, title) => JSON.stringify({ kind: "echarts_spec", runtimeVersion: 2, visualId: id,
+                                                          title: title, estimatedHeight: 200, option: option })
+            const local = (id, title) => JSON.stringify({ kind: "visual_package", runtimeVersion: 2, visualId: id,
+                                                          title: title, estimatedHeight: 120, html: "<p>x</p>",
+                                                          css: "", js: "" })
+            return [
+                { tag: "chart with a title", source: chart("n1", "Quarterly sales"), chinese: false,
+                  name: "Chart: Quarterly sales", title: "Quarterly sales" },
+                { tag: "chart with a title, Chinese", source: chart("n2", "季度销售额"), chinese: true,
+                  name: "图表：季度销售额", title: "季度销售额" },
+                { tag: "chart without a title", source: chart("n3", ""), chinese: false, name: "Chart", title: "" },
+                { tag: "chart without a title, Chinese", source: chart("n4", "  "), chinese: true, name: "图表",
+                  title: "" },
+                { tag: "title on several lines", source: chart("n5", "Sales\n  by\tquarter "), chinese: false,
+                  name: "Chart: Sales by quarter", title: "Sales by quarter" },
+                { tag: "self-contained page", source: local("n6", "Route map"), chinese: false,
+                  name: "Interactive graphic: Route map", title: "Route map" },
+                { tag: "self-contained page, Chinese, untitled", source: local("n7", ""), chinese: true,
+                  name: "交互式图形", title: "" },
+            ]
+        }
+        function test_theVisualIsNamedForScreenReaders(data) {
+            visualTest.useChinese(data.chinese)
+            const inline = make(data.source)
+            const frame = findChild(inline, "visual-frame")
+            compare(visualTest.accessible(frame), Accessible.Graphic + " " + data.name)
+            ready(inline)
+            compare(visualTest.accessible(frame), Accessible.Graphic + " " + data.name)
+            compare(evaluate(inline, "document.title"), data.title)
+            // The frozen image and the spinner add nothing of their own.
+            verify(findChild(inline, "visual-snapshot").Accessible.ignored)
         }
 
         function test_heightsAreClampedAndTellTheScope() {
