@@ -42,7 +42,8 @@ ApplicationWindow {
             openChat(argument || "", false)
             return
         }
-        if (name !== "/admin")
+        // The administration page comes in the library of the chat screens, loaded on first use.
+        if (name !== "/admin" || !ChatScreens.load())
             return
         routes.push("qrc:/Orvane/Admin/AdminPage.qml")
     }

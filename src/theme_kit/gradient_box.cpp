@@ -1,9 +1,9 @@
 #include "gradient_box.h"
 
-#include <QSGFlatColorMaterial>
 #include <QSGGeometryNode>
 #include <QSGMaterial>
 #include <QSGMaterialShader>
+#include <QSGVertexColorMaterial>
 
 #include <algorithm>
 #include <cmath>
@@ -152,27 +152,40 @@ private:
             }
             return;
         }
+        // Vertex colours rather than a flat-colour material: plain rectangles draw with them
+        // already, so no other shader program has to be built (llvmpipe keeps each compiled
+        // program in memory).
         if (!m_interior) {
             m_interior = new QSGGeometryNode;
-            m_interiorGeometry = new QSGGeometry(QSGGeometry::defaultAttributes_Point2D(), 4);
+            m_interiorGeometry = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 4);
             m_interiorGeometry->setDrawingMode(QSGGeometry::DrawTriangleStrip);
             m_interior->setGeometry(m_interiorGeometry);
             m_interior->setFlag(QSGNode::OwnsGeometry);
-            m_interior->setMaterial(&m_flat);
+            m_interior->setMaterial(&m_vertexColor);
             appendChildNode(m_interior);
         }
-        QSGGeometry::updateRectGeometry(m_interiorGeometry, inner);
+        // Premultiplied, as the material takes them.
+        const auto channel = [&](float c) { return static_cast<uchar>(std::lround(c * flat.alphaF() * 255)); };
+        const uchar r = channel(static_cast<float>(flat.redF()));
+        const uchar g = channel(static_cast<float>(flat.greenF()));
+        const uchar b = channel(static_cast<float>(flat.blueF()));
+        const auto a = static_cast<uchar>(flat.alpha());
+        auto* v = m_interiorGeometry->vertexDataAsColoredPoint2D();
+        const auto x0 = static_cast<float>(inner.left());
+        const auto y0 = static_cast<float>(inner.top());
+        const auto x1 = static_cast<float>(inner.right());
+        const auto y1 = static_cast<float>(inner.bottom());
+        v[0].set(x0, y0, r, g, b, a);
+        v[1].set(x1, y0, r, g, b, a);
+        v[2].set(x0, y1, r, g, b, a);
+        v[3].set(x1, y1, r, g, b, a);
         m_interior->markDirty(DirtyGeometry);
-        if (m_flat.color() != flat) {
-            m_flat.setColor(flat);
-            m_interior->markDirty(DirtyMaterial);
-        }
     }
 
     QSGGeometry m_geometry;
     QSGGeometryNode* m_interior = nullptr;
     QSGGeometry* m_interiorGeometry = nullptr;
-    QSGFlatColorMaterial m_flat;
+    QSGVertexColorMaterial m_vertexColor;
 };
 
 /// The part of a one-colour box that the shader would draw as that colour alone: clear of the

@@ -61,6 +61,7 @@ public:
         return mapped && QFile::exists(u":/Orvane/Chat/qmldir"_s);
     }
     Q_INVOKABLE bool chatScreensResourcesPresent() const { return QFile::exists(u":/Orvane/Chat/qmldir"_s); }
+    Q_INVOKABLE bool adminResourcesPresent() const { return QFile::exists(u":/Orvane/Admin/qmldir"_s); }
 };
 
 } // namespace

@@ -103,6 +103,7 @@ TestCase {
     // language in effect then.
     function test_03a_theFirstChatPageLoadsTheChatScreens() {
         verify(!appProbe.chatScreensResourcesPresent(), "chat modules present before any chat page")
+        verify(!appProbe.adminResourcesPresent(), "the administration module present before it is opened")
         AppearanceModel.language = "zh"
         app.openRoute("/chat", "")
         const page = waitFor("chatPage")
