@@ -152,6 +152,11 @@ void InteractiveVisualHost::timedOut()
 {
     if (m_ready || m_gone || !m_errorReason.isEmpty())
         return;
+    // A chart seen drawn before shows its last frame meanwhile: a page slow to come back (a busy
+    // machine) must not turn a good chart into an error card. It stays the image until the page
+    // says ready, or reports an error of its own.
+    if (hasSnapshot())
+        return;
     fail(u"bridgeTimeout"_s, QString());
 }
 

@@ -329,6 +329,41 @@ private Q_SLOTS:
         QVERIFY(local.snapshotScript().isEmpty());
     }
 
+    // A chart drawn before comes back as its last frame; a page slow to say ready again keeps
+    // that frame instead of the error card, takes over when it is ready, and an error it reports
+    // still shows.
+    void aChartSeenBeforeKeepsItsFrameWhileItsPageIsSlow()
+    {
+        InteractiveVisualHost first;
+        first.setSource(chartPackage());
+        QImage frame(40, 20, QImage::Format_ARGB32);
+        frame.fill(Qt::blue);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        frame.save(&buffer, "PNG");
+        first.keepSnapshot(QString(u"data:image/png;base64,"_s + QString::fromLatin1(png.toBase64())));
+        QVERIFY(first.hasSnapshot());
+
+        InteractiveVisualHost again;
+        again.setSource(chartPackage());
+        again.setBridgeTimeout(50);
+        again.start();
+        QTest::qWait(300);
+        QVERIFY(again.errorReason().isEmpty());
+        QVERIFY(again.hasSnapshot());
+        again.receive(QJsonObject { { u"visualId"_s, u"c1"_s }, { u"type"_s, u"ready"_s } });
+        QVERIFY(again.ready());
+
+        InteractiveVisualHost failing;
+        failing.setSource(chartPackage());
+        failing.setBridgeTimeout(50);
+        failing.start();
+        QTest::qWait(300);
+        failing.receive(QJsonObject { { u"visualId"_s, u"c1"_s }, { u"type"_s, u"error"_s }, { u"message"_s, u"boom"_s } });
+        QVERIFY(!failing.errorReason().isEmpty());
+    }
+
     void theRuntimePage()
     {
         const QByteArray nonce = visuals::VisualRuntimeAssets::newNonce();
