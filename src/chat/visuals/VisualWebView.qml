@@ -121,9 +121,10 @@ WebEngineView {
             }
         }
     }
-    // A chart's frame once its entry animation is over, kept for when it scrolls back.
+    // A chart's frame once its entry animation is over, kept for when it scrolls back. (Null,
+    // not undefined, until the host is set: an undefined target is the view itself.)
     Connections {
-        target: view.host
+        target: view.host || null
         function onReadyChanged() {
             if (view.host.ready && view.host.kind === "chart")
                 snapshotTimer.restart()
