@@ -26,7 +26,7 @@
 #include "core/registry/service_registry.h"
 #include "host_window.h"
 #include "onboarding/application/onboarding_controller.h"
-#include "platform/freed_memory.h"
+#include "platform/module_library.h"
 #include "process_tree_memory.h"
 
 #include <QCoroTask>
@@ -54,6 +54,16 @@ using namespace orvane::bench;
 using namespace std::chrono_literals;
 
 namespace {
+
+// The visuals are in the chat screens' library, which counts its own hand-backs of freed
+// memory: this program's copy of the counters would stay at 0. -1 when it cannot be read.
+template <typename T> T fromChatScreens(const char* symbol, T unavailable)
+{
+    using Read = T (*)();
+    const auto read = reinterpret_cast<Read>(orvane::resolveAppModule(
+        QStringLiteral("orvane_chat_screens"), symbol, QStringLiteral(ORVANE_CHAT_SCREENS_LIBRARY)));
+    return read ? read() : unavailable;
+}
 
 constexpr int listViewCenter = 1; // ListView.Center
 
@@ -305,8 +315,9 @@ private:
                     "peak_by_type=%s end10_by_type=%s releases=%d longest_release_ms=%.1f\n",
             static_cast<long long>(chat().activeState()->messages().size()), static_cast<long long>(m_seen.size()),
             startMb, topMb, m_peakMb, m_peakViews, endMb, laterMb, (topAt - upAt) / 1000, (downAt - topAt) / 1000,
-            step, qPrintable(m_peakByType), qPrintable(byTypeText(laterByType)), freedMemoryReleases(),
-            longestFreedMemoryReleaseMs());
+            step, qPrintable(m_peakByType), qPrintable(byTypeText(laterByType)),
+            fromChatScreens<int>("orvane_chat_screens_freed_memory_releases", -1),
+            fromChatScreens<double>("orvane_chat_screens_longest_freed_memory_release_ms", -1));
         co_return 0;
     }
 
