@@ -64,6 +64,39 @@ ApplicationWindow {
     /// next (that crashed the app), and a back pressed while a page slid in left the shell
     /// hidden beneath it.
     function openChat(sessionId, replace) {
+        // The conversation's newest page is asked for first, and the page is built when it is
+        // here (or after 150 ms at most): the page's first frame then shows the messages,
+        // instead of an empty page first and the messages a frame or two later.
+        if (sessionId && ChatScreens.prefetchConversation(sessionId)) {
+            chatOpening.pending = { sessionId: sessionId, replace: replace }
+            chatOpening.restart()
+            return
+        }
+        showChat(sessionId, replace)
+    }
+
+    Timer {
+        id: chatOpening
+        interval: 150
+        property var pending: null
+        function go() {
+            const next = pending
+            pending = null
+            stop()
+            if (next && window.signedIn)
+                window.showChat(next.sessionId, next.replace)
+        }
+        onTriggered: go()
+    }
+    Connections {
+        target: ChatScreens
+        function onConversationPrefetched(sessionId) {
+            if (chatOpening.pending && chatOpening.pending.sessionId === sessionId)
+                chatOpening.go()
+        }
+    }
+
+    function showChat(sessionId, replace) {
         // The chat screens are loaded the first time a chat page opens.
         if (!ChatScreens.load())
             return

@@ -229,6 +229,24 @@ bool ChatScreens::load()
     return true;
 }
 
+bool ChatScreens::prefetchConversation(const QString& sessionId)
+{
+    ServiceRegistry& registry = appRegistry();
+    if (sessionId.isEmpty() || !registry.has<ChatController>())
+        return false;
+    ChatController& chat = registry.find<ChatController>();
+    SessionState* existing = chat.stateOf(sessionId);
+    if (existing && existing->isStreaming())
+        return false; // shown live, nothing to load
+    if (!m_prefetchConnected) {
+        connect(&chat, &ChatController::prefetchFinished, this, &ChatScreens::conversationPrefetched);
+        m_prefetchConnected = true;
+    }
+    // Runs on by itself; the page's resume takes its answer.
+    chat.prefetchSession(sessionId);
+    return true;
+}
+
 void ChatScreens::prepareWebViews()
 {
     ChatScreens& screens = instance();

@@ -106,6 +106,10 @@ public:
     /// Loads the library once; true when its modules are registered (at once after the first
     /// time). The chat page's QML can be loaded only after this.
     Q_INVOKABLE bool load();
+    /// Asks for the newest page of conversation `sessionId` now, while its page is being built
+    /// (the page's own request then takes this answer). Nothing when there is no chat engine.
+    /// True when a request started (the answer is announced by `conversationPrefetched`).
+    Q_INVOKABLE bool prefetchConversation(const QString& sessionId);
     /// What the chat screens need before the first web view of the process starts the web
     /// engine (the visual runtime's scheme); loads the library first.
     static void prepareWebViews();
@@ -113,6 +117,8 @@ public:
 Q_SIGNALS:
     /// The library was loaded just now: its Chinese catalogues are under :/i18n from here on.
     void loaded();
+    /// The newest page asked for by `prefetchConversation` arrived (or failed).
+    void conversationPrefetched(const QString& sessionId);
 
 private:
     // Not default-constructible from outside: QML then takes the one instance from create().
@@ -120,6 +126,7 @@ private:
     using Function = bool (*)();
     Function resolve(const char* symbol);
     bool m_loaded = false;
+    bool m_prefetchConnected = false;
     Function m_prepareWebViews = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include "chat/data/transcript_api.h"
 #include "realtime/mcp_status_controller.h"
 
+#include <QCoroSignal>
 #include <QDateTime>
 #include <QPointer>
 
@@ -112,7 +113,23 @@ QCoro::Task<TranscriptPageOutcome> ChatController::resumeSession(QString session
     }
     QPointer<SessionState> state = &ensureState(sessionId);
     activeSessionId.set(sessionId);
-    const TranscriptPageOutcome loaded = co_await m_loader->loadLatestInto(*state, sessionId);
+    QPointer<ChatController> self(this);
+    // A prefetch asked for the newest page moments ago: its answer is the one to show.
+    while (m_prefetching.contains(sessionId)) {
+        const QString finished = co_await qCoro(this, &ChatController::prefetchFinished);
+        if (!self)
+            co_return TranscriptPageOutcome {};
+        Q_UNUSED(finished)
+    }
+    // Fresh: the page asks within moments of the click; an older prefetch is loaded again.
+    constexpr qint64 freshMs = 5000;
+    const auto prefetched = m_prefetched.constFind(sessionId);
+    const bool fresh = prefetched != m_prefetched.constEnd()
+        && QDateTime::currentMSecsSinceEpoch() - prefetched->finishedAtMs <= freshMs;
+    TranscriptPageOutcome loaded = fresh ? prefetched->outcome : TranscriptPageOutcome {};
+    m_prefetched.remove(sessionId);
+    if (!fresh)
+        loaded = co_await m_loader->loadLatestInto(*state, sessionId);
     if (!state)
         co_return loaded;
     registerActive(sessionId);
@@ -122,6 +139,23 @@ QCoro::Task<TranscriptPageOutcome> ChatController::resumeSession(QString session
         // The transport resumes the registered conversation after its next authentication.
     }
     co_return loaded;
+}
+
+QCoro::Task<void> ChatController::prefetchSession(QString sessionId)
+{
+    SessionState* existing = stateOf(sessionId);
+    if (sessionId.isEmpty() || (existing && existing->isStreaming()) || m_prefetching.contains(sessionId))
+        co_return;
+    QPointer<ChatController> self(this);
+    QPointer<SessionState> state = &ensureState(sessionId);
+    m_prefetching.insert(sessionId);
+    m_prefetched.remove(sessionId);
+    const TranscriptPageOutcome loaded = co_await m_loader->loadLatestInto(*state, sessionId);
+    if (!self)
+        co_return;
+    m_prefetching.remove(sessionId);
+    m_prefetched.insert(sessionId, Prefetched { loaded, QDateTime::currentMSecsSinceEpoch() });
+    Q_EMIT prefetchFinished(sessionId);
 }
 
 QCoro::Task<void> ChatController::refreshSession(QString sessionId)

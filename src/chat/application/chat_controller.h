@@ -7,7 +7,9 @@
 #include "transport/live_transport.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QObject>
+#include <QSet>
 
 #include <map>
 #include <memory>
@@ -67,6 +69,10 @@ public:
     /// Shows `sessionId`, loading its newest page unless it is streaming here. On a failure the
     /// conversation shows what it held and the outcome holds the failure.
     QCoro::Task<TranscriptPageOutcome> resumeSession(QString sessionId);
+    /// Starts loading the newest page of `sessionId` without showing it: a click on a
+    /// conversation asks for it while the page that shows it is still being built. The
+    /// `resumeSession` that follows waits for this load instead of asking again.
+    QCoro::Task<void> prefetchSession(QString sessionId);
     QCoro::Task<void> refreshSession(QString sessionId);
     QCoro::Task<void> refreshActiveSession();
     /// Loads the page before the oldest message held. On a failure the conversation stays as
@@ -95,6 +101,8 @@ Q_SIGNALS:
     void noticeRequested(const QString& title, const QString& message);
     /// A conversation state was created.
     void sessionCreated(const QString& sessionId);
+    /// A load started by `prefetchSession` ended.
+    void prefetchFinished(const QString& sessionId);
 
 private:
     SessionState& ensureState(const QString& sessionId);
@@ -112,6 +120,14 @@ private:
     UuidSource m_uuids;
 
     std::map<QString, std::unique_ptr<SessionState>> m_sessions;
+    /// Conversations whose newest page a prefetch is loading, and how the finished ones went
+    /// and when (taken by the next resume while fresh).
+    struct Prefetched {
+        TranscriptPageOutcome outcome;
+        qint64 finishedAtMs = 0;
+    };
+    QSet<QString> m_prefetching;
+    QHash<QString, Prefetched> m_prefetched;
     std::unique_ptr<TranscriptLoader> m_loader;
     std::unique_ptr<StreamAssembler> m_assembler;
     std::unique_ptr<ToolEventApplier> m_tools;

@@ -163,7 +163,9 @@ OrvaneDesktopScaffold {
         }
     }
 
-    Component.onCompleted: Qt.callLater(() => ChatPageModel.open(page.sessionId))
+    // At once: a conversation whose newest page was fetched while the page was being built is
+    // then in the page's first frame.
+    Component.onCompleted: ChatPageModel.open(page.sessionId)
     // The composer has focus whenever the page is the one shown. A page pushed without a
     // transition is activated before it is shown, when it cannot take focus yet.
     StackView.onActivated: Qt.callLater(composer.focusInput)

@@ -166,6 +166,9 @@ TestCase {
         for (let round = 0; round < 3; ++round) {
             mouseClick(waitFor("chat-back"))
             app.openRoute("/chat", sessionId)
+            // The page comes once the conversation's newest page is here (150 ms at most).
+            tryVerify(() => findAll("chatPage").filter(item => item.objectName === "chatPage").length === 1, 5000,
+                      "one chat page")
             tryVerify(() => ChatPageModel.sessionId === sessionId && ChatPageModel.rows.count > 0, 20000, "reopened")
             compare(findAll("chatPage").filter(item => item.objectName === "chatPage").length, 1)
             tryVerify(() => { const field = findVisible("composer-field"); return field && field.activeFocus }, 5000,

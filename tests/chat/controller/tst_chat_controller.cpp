@@ -9,6 +9,7 @@
 #include "transport/tenant_event_dispatcher.h"
 
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace orvane;
@@ -183,6 +184,38 @@ private Q_SLOTS:
         const auto requests = rig.http.requestsTo(u"/v1/sessions/s1/transcript"_s);
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests[0].query, u"limit=50&direction=before"_s);
+    }
+
+    // A click asks for the newest page before the page that shows it is built: the resume that
+    // follows, whether the answer is already here or still on its way, asks nothing more and
+    // shows it.
+    void aResumeAfterAPrefetchTakesItsAnswer_data()
+    {
+        QTest::addColumn<bool>("waitForThePrefetch");
+        QTest::newRow("answer already here") << true;
+        QTest::newRow("answer still on its way") << false;
+    }
+    void aResumeAfterAPrefetchTakesItsAnswer()
+    {
+        QFETCH(bool, waitForThePrefetch);
+        ChatRig rig;
+        rig.servePage(u"s1"_s, QJsonArray { entry(u"e2"_s, u"assistant"_s, u"answer"_s), entry(u"e1"_s, u"user"_s, u"question"_s) });
+        rig.connect();
+        QSignalSpy prefetched(rig.chat.get(), &ChatController::prefetchFinished);
+        rig.chat->prefetchSession(u"s1"_s);
+        // Nothing is shown by the prefetch itself.
+        QCOMPARE(rig.chat->activeSessionId.get(), std::optional<QString>());
+        if (waitForThePrefetch)
+            QVERIFY(prefetched.wait());
+        const TranscriptPageOutcome opened = await(rig.chat->resumeSession(u"s1"_s));
+        QVERIFY(!opened.failure);
+        QCOMPARE(rig.chat->activeSessionId.get(), std::optional<QString>(u"s1"_s));
+        QCOMPARE(rig.chat->activeState()->messages().size(), 2);
+        QCOMPARE(rig.http.requestsTo(u"/v1/sessions/s1/transcript"_s).size(), 1);
+        QTRY_COMPARE(rig.lastSent().value(u"type").toString(), u"resume_session"_s);
+        // A later resume (the answer taken) asks again.
+        await(rig.chat->resumeSession(u"s1"_s));
+        QCOMPARE(rig.http.requestsTo(u"/v1/sessions/s1/transcript"_s).size(), 2);
     }
 
     void resumingAStreamingConversationNeitherReloadsNorResumes()
