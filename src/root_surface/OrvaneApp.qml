@@ -66,8 +66,11 @@ ApplicationWindow {
     function openChat(sessionId, replace) {
         // The conversation's newest page is asked for first, and the page is built when it is
         // here (or after 150 ms at most): the page's first frame then shows the messages,
-        // instead of an empty page first and the messages a frame or two later.
-        if (sessionId && ChatScreens.prefetchConversation(sessionId)) {
+        // instead of an empty page first and the messages a frame or two later. Not the first
+        // chat page of the run: its first frame is slow to draw, so it goes first and the
+        // answer comes while it is drawn.
+        const prefetching = sessionId && ChatScreens.prefetchConversation(sessionId)
+        if (prefetching && ChatScreens.isLoaded()) {
             chatOpening.pending = { sessionId: sessionId, replace: replace }
             chatOpening.restart()
             return

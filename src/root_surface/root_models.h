@@ -106,6 +106,8 @@ public:
     /// Loads the library once; true when its modules are registered (at once after the first
     /// time). The chat page's QML can be loaded only after this.
     Q_INVOKABLE bool load();
+    /// The library is loaded (a chat page was opened before in this run).
+    Q_INVOKABLE bool isLoaded() const { return m_loaded; }
     /// Asks for the newest page of conversation `sessionId` now, while its page is being built
     /// (the page's own request then takes this answer). Nothing when there is no chat engine.
     /// True when a request started (the answer is announced by `conversationPrefetched`).
