@@ -172,7 +172,8 @@ public:
             std::fprintf(stderr, "bench: sign-in failed\n");
             co_return 1;
         }
-        if (!co_await waitUntil([this] { return findItem(m_window.contentItem(), u"shellPage"_s) != nullptr; }, 20s)) {
+        const std::function<bool()> signedIn = [this] { return findItem(m_window.contentItem(), u"shellPage"_s) != nullptr; };
+        if (!co_await waitUntil(signedIn, 20s)) {
             std::fprintf(stderr, "bench: the shell did not show\n");
             co_return 1;
         }
@@ -229,13 +230,13 @@ private:
     QCoro::Task<bool> open(const QString& sessionId)
     {
         QMetaObject::invokeMethod(&m_window, "openRoute", Q_ARG(QVariant, u"/chat"_s), Q_ARG(QVariant, sessionId));
-        co_return co_await waitUntil([this, sessionId] {
+        const std::function<bool()> shown = [this, sessionId] {
             SessionState* state = chat().activeState();
             QQuickItem* view = list();
             return state && state->sessionId() == sessionId && !state->messages().isEmpty() && view
                 && view->property("count").toInt() > 0;
-        },
-            30s);
+        };
+        co_return co_await waitUntil(shown, 30s);
     }
 
     void sample()
@@ -409,7 +410,8 @@ private:
             list()->setProperty("contentY", list()->property("contentY").toDouble() - 24);
             co_await QCoro::sleepFor(16ms);
         }
-        co_await waitUntil([&] { return liveAt >= 0 && now() - liveAt > 600; }, 15s);
+        const std::function<bool()> settled = [&] { return liveAt >= 0 && now() - liveAt > 600; };
+        co_await waitUntil(settled, 15s);
         shoot(shot + u"-live"_s);
         co_return out;
     }
@@ -457,12 +459,11 @@ private:
         for (const auto& [row, visualId] : charts) {
             const Visit first = co_await visit(row, visualId, u"chart-%1-first"_s.arg(row));
             // The frozen image is taken a moment after the chart is ready.
-            co_await waitUntil(
-                [&] {
-                    QQuickItem* item = visualShowing(visualId);
-                    return item && hostOf(item)->property("hasSnapshot").toBool();
-                },
-                6s);
+            const std::function<bool()> frameKept = [&] {
+                QQuickItem* item = visualShowing(visualId);
+                return item && hostOf(item)->property("hasSnapshot").toBool();
+            };
+            co_await waitUntil(frameKept, 6s);
             const Visit back = co_await visit(row, visualId, u"chart-%1-back"_s.arg(row));
             std::printf("chart row=%d id=%s first_drawn_ms=%.1f first_live_ms=%.1f back_drawn_ms=%.1f back_frozen=%d "
                         "back_live_ms=%.1f back_blank_frames=%d\n",
