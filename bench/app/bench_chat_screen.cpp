@@ -16,6 +16,7 @@
 #include "core/registry/service_registry.h"
 #include "first_frame_probe.h"
 #include "host_window.h"
+#include "window_items.h"
 
 #include <QCoroTask>
 #include <QCoroTimer>
@@ -37,19 +38,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QQuickItem* findItem(QQuickItem* root, const QString& name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 double percentile(std::vector<double> values, double p)
 {
     if (values.empty())
@@ -57,21 +45,6 @@ double percentile(std::vector<double> values, double p)
     std::sort(values.begin(), values.end());
     const auto index = static_cast<size_t>(p * double(values.size() - 1) + 0.5);
     return values[std::min(index, values.size() - 1)];
-}
-
-/// Call it with a named condition, never a lambda written in the call: GCC 12 destroys a
-/// temporary made in a coroutine call's arguments twice, and a condition that captures a
-/// string lives on the heap (the bench's exit aborted on the corrupted heap).
-QCoro::Task<bool> waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > limit.count())
-            co_return false;
-        co_await QCoro::sleepFor(5ms);
-    }
-    co_return true;
 }
 
 /// Times every event it delivers, so a stall can be told by what it was: the slowest event of a

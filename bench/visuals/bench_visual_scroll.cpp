@@ -28,6 +28,7 @@
 #include "onboarding/application/onboarding_controller.h"
 #include "platform/module_library.h"
 #include "process_tree_memory.h"
+#include "window_items.h"
 
 #include <QCoroTask>
 #include <QCoroTimer>
@@ -77,26 +78,7 @@ void collect(QQuickItem* root, const QString& name, QList<QQuickItem*>& out)
         collect(child, name, out);
 }
 
-QQuickItem* findItem(QQuickItem* root, const QString& name)
-{
-    QList<QQuickItem*> found;
-    collect(root, name, found);
-    return found.value(0);
-}
-
 QObject* hostOf(QQuickItem* inline_) { return inline_->property("host").value<QObject*>(); }
-
-QCoro::Task<bool> waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > limit.count())
-            co_return false;
-        co_await QCoro::sleepFor(5ms);
-    }
-    co_return true;
-}
 
 double median(std::vector<double> values)
 {
